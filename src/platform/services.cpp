@@ -1,0 +1,140 @@
+#include "platform/services.h"
+
+#include "platform/files.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace platform {
+
+Error::Error(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+
+Services &services()
+{
+    static Services s;
+    return s;
+}
+
+TimerQueue &timers()
+{
+    Q_ASSERT(services().timers);
+    return *services().timers;
+}
+
+Dialogs &dialogs()
+{
+    Q_ASSERT(services().dialogs);
+    return *services().dialogs;
+}
+
+QString defaultDriveMap()
+{
+    QString prefix = qEnvironmentVariable("WINEPREFIX");
+    if (prefix.isEmpty())
+        prefix = QDir::homePath() + QStringLiteral("/.wine");
+    return QDir::cleanPath(prefix + QStringLiteral("/dosdevices"));
+}
+
+static QString longTimeFormat(const QLocale &locale)
+{
+    // The desktop our users know writes Russian hours without a leading zero.
+    if (locale.language() == QLocale::Russian)
+        return QStringLiteral("H:mm:ss");
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    // No time zone in a time stamp.
+    static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b"));
+    format.remove(zone);
+    return format.trimmed();
+}
+
+QString timeStampText(const QDateTime &moment)
+{
+    const QLocale &locale = services().locale;
+    QString text = locale.toString(moment.date(), QLocale::ShortFormat);
+    if (moment.time() != QTime(0, 0))
+        text += QLatin1Char(' ') + locale.toString(moment.time(), longTimeFormat(locale));
+    return text;
+}
+
+QString timeStampText()
+{
+    Q_ASSERT(services().clock);
+    return timeStampText(services().clock->now());
+}
+
+QString errorBoxText(const QString &message)
+{
+    if (message.endsWith(QLatin1Char('.')))
+        return message;
+    return message + QLatin1Char('.');
+}
+
+void runHandler(QWidget *owner, const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const Error &e) {
+        dialogs().showError(owner, e.message());
+    } catch (const std::exception &e) {
+        dialogs().showError(owner, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+QString applicationTitle()
+{
+    const QString title = QApplication::applicationDisplayName();
+    return title.isEmpty() ? QApplication::applicationName() : title;
+}
+
+void DesktopDialogs::showMessage(QWidget *owner, const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, owner);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box.exec();
+}
+
+void DesktopDialogs::showError(QWidget *owner, const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), errorBoxText(text), QMessageBox::Ok, owner);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box.exec();
+}
+
+std::optional<QString> DesktopDialogs::browseFolder(QWidget *owner, const QString &title)
+{
+    const QString chosen = QFileDialog::getExistingDirectory(owner, title, QString(), QFileDialog::ShowDirsOnly);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return windowsPathOf(chosen);
+}
+
+std::optional<QString> DesktopDialogs::saveFile(QWidget *owner, const SaveFileRequest &request)
+{
+    QFileDialog dialog(owner);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(request.filter);
+    dialog.setDefaultSuffix(request.defaultExt);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(hostPathOf(request.fileName).value_or(request.fileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString chosen = dialog.selectedFiles().constFirst();
+    // Like the desktop's own save dialog, leave the current folder where the
+    // user saved.
+    QDir::setCurrent(QFileInfo(chosen).absolutePath());
+    return windowsPathOf(chosen);
+}
+
+void DesktopDialogs::showModal(QDialog *window)
+{
+    window->exec();
+}
+
+} // namespace platform

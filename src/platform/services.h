@@ -1,0 +1,105 @@
+#pragma once
+// The seams between the program and its desktop: time, timers, dialogs,
+// the locale and the drive map. The program installs the real ones; the tests
+// install a virtual clock, scripted dialogs and a temporary drive map.
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+class QWidget;
+class QDialog;
+
+namespace platform {
+
+class TimerQueue;
+
+// An error that reaches the standard error box when no handler catches it.
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString &message);
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const = 0;
+};
+
+class SystemClock : public Clock {
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+};
+
+struct SaveFileRequest {
+    QString filter;      // "Description (*.ext)"
+    QString defaultExt;  // without the dot
+    QString fileName;    // offered again
+};
+
+// Message boxes, the standard error box, the folder-browse and file-save
+// dialogs and modal windows. All of them let timers run while open.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual void showMessage(QWidget *owner, const QString &text) = 0;
+    virtual void showError(QWidget *owner, const QString &text) = 0;
+    virtual std::optional<QString> browseFolder(QWidget *owner, const QString &title) = 0;
+    virtual std::optional<QString> saveFile(QWidget *owner, const SaveFileRequest &request) = 0;
+    virtual void showModal(QDialog *window) = 0;
+};
+
+// The real desktop's dialogs.
+class DesktopDialogs : public Dialogs {
+public:
+    void showMessage(QWidget *owner, const QString &text) override;
+    void showError(QWidget *owner, const QString &text) override;
+    std::optional<QString> browseFolder(QWidget *owner, const QString &title) override;
+    std::optional<QString> saveFile(QWidget *owner, const SaveFileRequest &request) override;
+    void showModal(QDialog *window) override;
+};
+
+struct Services {
+    TimerQueue *timers = nullptr;
+    Dialogs *dialogs = nullptr;
+    Clock *clock = nullptr;
+    QLocale locale;
+    // Folder whose entries "c:", "d:", ... name the drives.
+    QString driveMap;
+    // Overrides the executable's folder (tests); empty = the real one.
+    QString programFolder;
+    // Whether a notification area host is running; tests may pretend.
+    std::function<bool()> trayAvailable;
+};
+
+Services &services();
+TimerQueue &timers();
+Dialogs &dialogs();
+
+// The platform's default drive map: dosdevices in the Wine prefix.
+QString defaultDriveMap();
+
+// "22.12.2026 2:48:48": short date, blank, long time, no time zone; the time
+// is left out at exactly midnight.
+QString timeStampText(const QDateTime &moment);
+QString timeStampText();
+
+// The error box text: the message, ending in a full stop.
+QString errorBoxText(const QString &message);
+
+// Runs a handler the way the desktop runs event handlers: an error that
+// escapes it is shown in the standard error box and the program goes on.
+void runHandler(QWidget *owner, const std::function<void()> &handler);
+
+// The application title shown on message boxes ("Orvex").
+QString applicationTitle();
+
+} // namespace platform

@@ -1,0 +1,75 @@
+#include "shell/aboutwindow.h"
+
+#include "platform/colors.h"
+#include "platform/services.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+using namespace platform;
+
+namespace {
+
+QLabel *text(QWidget *parent, int x, int y, const QString &s, const QFont &font, TColor colour)
+{
+    auto *l = new QLabel(s, parent);
+    l->setFont(font);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, toQColor(colour));
+    l->setPalette(pal);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+QFont face(const QString &family, int points, bool bold = true)
+{
+    QFont f(family);
+    f.setPointSize(points);
+    f.setBold(bold);
+    return f;
+}
+
+} // namespace
+
+TAboutProg::TAboutProg(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("AboutProg"));
+    setWindowTitle(QStringLiteral("О программе"));
+    setFixedSize(314 - 8, 211 - 34);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, toQColor(0x00FFDBBC));
+    setPalette(pal);
+
+    const QFont body = face(QStringLiteral("CourtierC"), 9);
+    text(this, 48, 16, QStringLiteral("Антивирус"), face(QStringLiteral("DS Goose"), 14), 0x004080FF);
+    text(this, 160, 13, QStringLiteral("Orvex"), face(QStringLiteral("DS Eraser2"), 14), 0x00FF8000);
+    text(this, 24, 48, QStringLiteral("Версия -"), body, clr::Black);
+    text(this, 88, 48, QStringLiteral("2.1"), body, clr::Black);
+    text(this, 24, 64, QStringLiteral("Количество записей -"), body, clr::Black);
+    text(this, 168, 64, QStringLiteral("18"), face(QStringLiteral("CourtierC"), 10), clr::Black);
+    text(this, 24, 80, QStringLiteral("Автор: Илья Северов"), body, clr::Black);
+    text(this, 24, 96, QStringLiteral("г. Новосибирск"), body, clr::Black);
+    text(this, 176, 112, QStringLiteral("orvex@example.org"), body, clr::Black);
+    text(this, 24, 128, QStringLiteral("© Орвекс Лаб, 2026"), body, clr::Black);
+
+    JvXPButton1 = new XPButton(QStringLiteral("OK"), this);
+    JvXPButton1->setObjectName(QStringLiteral("JvXPButton1"));
+    JvXPButton1->setGeometry(120, 147, 73, 21);
+    connect(JvXPButton1, &QAbstractButton::clicked, this,
+            [this] { runHandler(this, [this] { JvXPButton1Click(JvXPButton1); }); });
+}
+
+void TAboutProg::JvXPButton1Click(QObject *)
+{
+    close();
+}
+
+void TAboutProg::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}

@@ -1,0 +1,85 @@
+#include "shell/application.h"
+
+#include "platform/services.h"
+#include "reporting/logwindow.h"
+#include "settings/optionswindow.h"
+#include "shell/aboutwindow.h"
+#include "shell/globals.h"
+#include "shell/mainwindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QStyleFactory>
+
+TForm1 *Form1 = nullptr;
+TOptions *Options = nullptr;
+TAboutProg *AboutProg = nullptr;
+TLogF *LogF = nullptr;
+
+const QString ApplicationTitle = QStringLiteral("Orvex");
+
+OrvexApplication::OrvexApplication()
+{
+    QApplication::setApplicationName(ApplicationTitle);
+    // The main window's close ends the run, not the last visible window: the
+    // window may be hidden in the notification area.
+    QApplication::setQuitOnLastWindowClosed(false);
+    // The faces the windows are designed with, where this desktop lacks them.
+    const QString dejavu = QStringLiteral("DejaVu Sans"), liberation = QStringLiteral("Liberation Sans");
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Tahoma"), dejavu, liberation});
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"), {dejavu, liberation});
+    QFont::insertSubstitutions(QStringLiteral("Arial"), {liberation, dejavu});
+    for (const QString &decorative : {QStringLiteral("DS Goose"), QStringLiteral("DS Eraser2")})
+        QFont::insertSubstitutions(decorative, {QStringLiteral("DejaVu Serif"), dejavu});
+    QFont::insertSubstitutions(QStringLiteral("CourtierC"), {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono")});
+    // One look on every desktop; the windows' own colours go on top.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+
+    using platform::runHandler;
+    Form1 = new TForm1;
+    runHandler(Form1, [] { Form1->FormCreate(Form1); });
+    Options = new TOptions;
+    runHandler(Options, [] { Options->FormCreate(Options); });
+    AboutProg = new TAboutProg;
+    LogF = new TLogF;
+    // The report file goes where Logs was made at start-up, whatever folder a
+    // dialog leaves current later.
+    LogF->setLogsBase(QDir::currentPath());
+    m_running = true;
+}
+
+OrvexApplication::~OrvexApplication()
+{
+    shutdown();
+}
+
+void OrvexApplication::show()
+{
+    Form1->show();
+}
+
+int OrvexApplication::exec()
+{
+    show();
+    return QApplication::exec();
+}
+
+void OrvexApplication::shutdown()
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    using platform::runHandler;
+    runHandler(nullptr, [] { LogF->FormDestroy(LogF); });
+    delete LogF;
+    LogF = nullptr;
+    delete AboutProg;
+    AboutProg = nullptr;
+    runHandler(nullptr, [] { Options->FormDestroy(Options); });
+    delete Options;
+    Options = nullptr;
+    runHandler(nullptr, [] { Form1->FormDestroy(Form1); });
+    delete Form1;
+    Form1 = nullptr;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Start-up and end of run: the title, the four windows created in order and
+// destroyed in reverse order, each step's error shown while the rest go on.
+// The platform services must be installed before the application is made.
+
+#include <QString>
+
+class OrvexApplication {
+public:
+    OrvexApplication();
+    ~OrvexApplication();
+    OrvexApplication(const OrvexApplication &) = delete;
+    OrvexApplication &operator=(const OrvexApplication &) = delete;
+
+    // Shows the main window (the tray icon is already there).
+    void show();
+    // Runs the message loop until the main window closes.
+    int exec();
+    // The end of run; runs once, also from the destructor.
+    void shutdown();
+    bool running() const { return m_running; }
+
+private:
+    bool m_running = false;
+};
+
+extern const QString ApplicationTitle; // "Orvex"

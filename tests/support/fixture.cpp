@@ -1,0 +1,144 @@
+#include "fixture.h"
+
+#include "shell/application.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+QStringList ScriptedDialogs::texts(Shown::Kind kind) const
+{
+    QStringList out;
+    for (const Shown &s : shown)
+        if (s.kind == kind)
+            out << s.text;
+    return out;
+}
+
+void ScriptedDialogs::open(const Shown &s)
+{
+    shown << s;
+    if (whileOpen)
+        whileOpen(s);
+}
+
+void ScriptedDialogs::showMessage(QWidget *, const QString &text)
+{
+    open({Shown::Message, text, nullptr, {}});
+}
+
+void ScriptedDialogs::showError(QWidget *, const QString &text)
+{
+    open({Shown::Error, platform::errorBoxText(text), nullptr, {}});
+}
+
+std::optional<QString> ScriptedDialogs::browseFolder(QWidget *, const QString &title)
+{
+    open({Shown::BrowseFolder, title, nullptr, {}});
+    return browseAnswer;
+}
+
+std::optional<QString> ScriptedDialogs::saveFile(QWidget *, const platform::SaveFileRequest &request)
+{
+    open({Shown::SaveFile, request.fileName, nullptr, request});
+    return saveAnswer;
+}
+
+void ScriptedDialogs::showModal(QDialog *window)
+{
+    window->show();
+    open({Shown::Modal, window->windowTitle(), window, {}});
+    if (window->isVisible())
+        window->close();
+}
+
+OrvexFixture::OrvexFixture()
+{
+    Q_ASSERT(m_dir.isValid());
+    m_previousCwd = QDir::currentPath();
+    QDir root(m_dir.path());
+    root.mkpath(QStringLiteral("dosdevices"));
+    root.mkpath(QStringLiteral("app"));
+    root.mkpath(QStringLiteral("cwd"));
+    mapDrive('C');
+    mapDrive('D');
+    QDir::setCurrent(currentFolder());
+
+    platform::Services &s = platform::services();
+    s.timers = &queue;
+    s.dialogs = &dialogs;
+    s.clock = &clock;
+    s.locale = QLocale(QLocale::Russian, QLocale::Russia);
+    s.driveMap = root.filePath(QStringLiteral("dosdevices"));
+    s.programFolder = programFolder();
+    s.trayAvailable = [] { return true; };
+}
+
+OrvexFixture::~OrvexFixture()
+{
+    stop();
+    QDir::setCurrent(m_previousCwd);
+    platform::Services &s = platform::services();
+    s.timers = nullptr;
+    s.dialogs = nullptr;
+    s.clock = nullptr;
+}
+
+void OrvexFixture::start()
+{
+    m_app = std::make_unique<OrvexApplication>();
+    m_app->show();
+}
+
+void OrvexFixture::stop()
+{
+    if (m_app)
+        m_app->shutdown();
+    m_app.reset();
+}
+
+QString OrvexFixture::drive(QChar letter) const
+{
+    return m_dir.filePath(QStringLiteral("drive_") + letter.toLower());
+}
+
+QString OrvexFixture::mapDrive(QChar letter)
+{
+    const QString target = drive(letter);
+    QDir().mkpath(target);
+    const QString link = m_dir.filePath(QStringLiteral("dosdevices/") + letter.toLower() + QLatin1Char(':'));
+    QFile::remove(link);
+    QFile::link(target, link);
+    return target;
+}
+
+void OrvexFixture::unmapDrive(QChar letter)
+{
+    QFile::remove(m_dir.filePath(QStringLiteral("dosdevices/") + letter.toLower() + QLatin1Char(':')));
+}
+
+QString OrvexFixture::createFile(const QString &hostPath, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(hostPath).absolutePath());
+    QFile f(hostPath);
+    if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
+        qFatal("cannot create %s", qPrintable(hostPath));
+    return hostPath;
+}
+
+QString OrvexFixture::createOnDrive(QChar letter, const QString &relative, const QByteArray &content)
+{
+    return createFile(drive(letter) + QLatin1Char('/') + relative, content);
+}
+
+QString OrvexFixture::programFolder() const
+{
+    return m_dir.filePath(QStringLiteral("app"));
+}
+
+QString OrvexFixture::currentFolder() const
+{
+    return m_dir.filePath(QStringLiteral("cwd"));
+}

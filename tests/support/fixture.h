@@ -1,0 +1,94 @@
+#pragma once
+// A whole Orvex on a temporary disk: a drive map of its own, a virtual clock,
+// a fixed wall clock and scripted dialogs. Tests act as a user would and look
+// at what a user would see.
+
+#include "platform/services.h"
+#include "platform/timers.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class OrvexApplication;
+class QDialog;
+
+class FixedClock : public platform::Clock {
+public:
+    QDateTime moment{QDate(2026, 12, 22), QTime(2, 48, 48)};
+    QDateTime now() const override { return moment; }
+};
+
+// What the program showed, in order.
+struct Shown {
+    enum Kind { Message, Error, BrowseFolder, SaveFile, Modal };
+    Kind kind;
+    QString text;             // message, error text (as shown), dialog title, or window caption
+    QWidget *window = nullptr; // the modal window
+    platform::SaveFileRequest save;
+};
+
+class ScriptedDialogs : public platform::Dialogs {
+public:
+    QList<Shown> shown;
+    // Runs while a box, dialog or window is open: it may click, let time
+    // pass, or look. A modal window closes when it returns (if still open).
+    std::function<void(const Shown &)> whileOpen;
+    // What the folder and save dialogs return (nullopt = cancelled).
+    std::optional<QString> browseAnswer;
+    std::optional<QString> saveAnswer;
+
+    QStringList texts(Shown::Kind kind) const;
+    QStringList messages() const { return texts(Shown::Message); }
+    QStringList errors() const { return texts(Shown::Error); }
+
+    void showMessage(QWidget *owner, const QString &text) override;
+    void showError(QWidget *owner, const QString &text) override;
+    std::optional<QString> browseFolder(QWidget *owner, const QString &title) override;
+    std::optional<QString> saveFile(QWidget *owner, const platform::SaveFileRequest &request) override;
+    void showModal(QDialog *window) override;
+
+private:
+    void open(const Shown &s);
+};
+
+class OrvexFixture {
+public:
+    // Makes the temporary disk: drives C: and D: in the drive map, a program
+    // folder and a current folder, and installs the test services.
+    OrvexFixture();
+    ~OrvexFixture();
+
+    // Starts the whole program (its four windows); stop() runs the end of run.
+    void start();
+    void stop();
+    OrvexApplication *app() const { return m_app.get(); }
+
+    // Host folder that stands for a drive (created on demand with mapDrive).
+    QString drive(QChar letter) const;
+    QString mapDrive(QChar letter);
+    void unmapDrive(QChar letter);
+    // Creates a file with the given host path (folders made as needed).
+    QString createFile(const QString &hostPath, const QByteArray &content = "x");
+    // Creates a file on a mapped drive: onDrive('C', "Windows/xcopy.exe").
+    QString createOnDrive(QChar letter, const QString &relative, const QByteArray &content = "x");
+
+    QString root() const { return m_dir.path(); }
+    QString programFolder() const; // host, no trailing separator
+    QString currentFolder() const; // host, no trailing separator
+
+    void advance(qint64 ms) { queue.advance(ms); }
+
+    platform::TimerQueue queue{platform::TimerQueue::Mode::Virtual};
+    FixedClock clock;
+    ScriptedDialogs dialogs;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previousCwd;
+    std::unique_ptr<OrvexApplication> m_app;
+};
