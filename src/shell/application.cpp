@@ -21,6 +21,7 @@ const QString ApplicationTitle = QStringLiteral("Orvex");
 
 OrvexApplication::OrvexApplication()
 {
+    Q_INIT_RESOURCE(orvex);
     QApplication::setApplicationName(ApplicationTitle);
     // The main window's close ends the run, not the last visible window: the
     // window may be hidden in the notification area.

@@ -169,7 +169,10 @@ QIcon picture(int index)
 
 QIcon applicationIcon()
 {
-    static const QIcon icon(QStringLiteral(":/orvex/orvex.svg"));
+    QIcon icon(QStringLiteral(":/orvex/orvex.svg"));
+    // Without the desktop's SVG support, our own drawing of a shield.
+    if (icon.pixmap(16, 16).isNull())
+        icon = fallback(28);
     return icon;
 }
 
