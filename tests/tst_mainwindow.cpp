@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
+#include <QStyle>
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -160,6 +162,9 @@ private slots:
         QCOMPARE(Form1->JvLED7->interval(), 300);
         QCOMPARE(Form1->JvLED1->interval(), 550);
         QCOMPARE(Form1->JvLED2->interval(), 401);
+        // Application hints.
+        QCOMPARE(QToolTip::palette().color(QPalette::ToolTipBase), QColor(0xFE, 0xD7, 0x8D));
+        QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 320);
     }
 
     void everyCommandCanBeReadByAScreenReader()

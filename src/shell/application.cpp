@@ -4,13 +4,13 @@
 #include "reporting/logwindow.h"
 #include "settings/optionswindow.h"
 #include "shell/aboutwindow.h"
+#include "shell/appevents.h"
 #include "shell/globals.h"
 #include "shell/mainwindow.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFont>
-#include <QStyleFactory>
 
 TForm1 *Form1 = nullptr;
 TOptions *Options = nullptr;
@@ -35,7 +35,12 @@ OrvexApplication::OrvexApplication()
         QFont::insertSubstitutions(decorative, {QStringLiteral("DejaVu Serif"), dejavu});
     QFont::insertSubstitutions(QStringLiteral("CourtierC"), {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono")});
     // One look on every desktop; the windows' own colours go on top.
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new OrvexStyle);
+    static AppEvents *appEvents = nullptr; // AppEvents1, one for the process
+    if (!appEvents) {
+        appEvents = new AppEvents(qApp);
+        qApp->installEventFilter(appEvents);
+    }
 
     using platform::runHandler;
     Form1 = new TForm1;

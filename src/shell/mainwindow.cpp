@@ -19,7 +19,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QProxyStyle>
 #include <QStatusBar>
+#include <QStyleFactory>
+#include <QTabBar>
 #include <QSystemTrayIcon>
 #include <QToolBar>
 #include <QToolButton>
@@ -62,6 +65,19 @@ W *named(W *w, const QString &name)
     w->setObjectName(name);
     return w;
 }
+
+// Tabs as narrow as the desktop we are laid out for draws them, so that all
+// five captions fit the page control's width.
+class CompactTabs : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_TabBarTabHSpace)
+            return 12;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 } // namespace
 
@@ -144,7 +160,8 @@ void TForm1::buildMenus()
     };
 
     File1 = named(MainMenu1->addMenu(QStringLiteral("Файл")), QStringLiteral("File1"));
-    File1->menuAction()->setIcon(pictures::picture(5));
+    // Picture 5 belongs to "Файл", but a menu bar shows a picture instead of
+    // the text, so the bar keeps the text alone.
     Browse1 = action(File1, QStringLiteral("Browse1"), QStringLiteral("Выбрать папку для сканирования"), 12);
     File1->addSeparator();
     SaveLogScan = action(File1, QStringLiteral("SaveLogScan"), QStringLiteral("Сохранить отчет"), 6);
@@ -235,7 +252,9 @@ void TForm1::buildToolBar()
         QAction *a = ToolBar1->addAction(pictures::picture(pic), hint);
         a->setObjectName(name);
         a->setToolTip(hint);
-        ToolBar1->widgetForAction(a)->setObjectName(name);
+        QWidget *b = ToolBar1->widgetForAction(a);
+        b->setObjectName(name);
+        b->setFocusPolicy(Qt::TabFocus); // reachable from the keyboard
         return a;
     };
     ToolButton1 = button(QStringLiteral("ToolButton1"), 12, QStringLiteral("Выбрать папку для сканирования"));
@@ -367,6 +386,9 @@ void TForm1::buildRightPane(QWidget *pane)
     PageControl1 = named(new PageControl(pane), QStringLiteral("PageControl1"));
     PageControl1->setFixedHeight(185);
     PageControl1->setFont(makeFont(QStringLiteral("Arial"), 10));
+    auto *tabStyle = new CompactTabs(QStyleFactory::create(QStringLiteral("Fusion")));
+    tabStyle->setParent(PageControl1);
+    PageControl1->tabBar()->setStyle(tabStyle);
     column->addWidget(PageControl1);
 
     auto page = [this](TabSheet *&sheet, const QString &name, const QString &caption) {
@@ -462,7 +484,7 @@ void TForm1::buildRightPane(QWidget *pane)
 
     JvClock1 = named(new DigitalClock(GroupBox1), QStringLiteral("JvClock1"));
     JvClock1->setDateFormat(QStringLiteral("dd.MM.yyyy"));
-    JvClock1->setGeometry(368, 12, 98, 18);
+    JvClock1->setGeometry(326, 16, 140, 16);
     JvClock1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     JvClock1->setAutoFillBackground(true);
     setColour(JvClock1, QPalette::Window, 0x00ECCCBD);

@@ -1,0 +1,144 @@
+#include "platform/widgets/components.h"
+
+#include "platform/services.h"
+#include "platform/timers.h"
+
+#include <QAction>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QTabBar>
+
+namespace platform {
+
+// ---------------------------------------------------------------- DigitalClock
+
+DigitalClock::DigitalClock(QWidget *parent) : QLabel(parent)
+{
+    setAlignment(Qt::AlignCenter);
+    update();
+    if (services().timers) {
+        m_timer = std::make_unique<TTimer>(services().timers, 1000, true);
+        m_timer->setOnTimer([this] { update(); });
+    }
+}
+
+DigitalClock::~DigitalClock() = default;
+
+void DigitalClock::setDateFormat(const QString &format)
+{
+    if (format == m_dateFormat)
+        return;
+    m_dateFormat = format;
+    update();
+}
+
+void DigitalClock::update()
+{
+    const Clock *clock = services().clock;
+    const QDateTime now = clock ? clock->now() : QDateTime::currentDateTime();
+    const QString text = now.date().toString(m_dateFormat) + QLatin1Char(' ') + now.time().toString(QStringLiteral("H:mm:ss"));
+    if (text != QLabel::text())
+        setText(text);
+}
+
+// ---------------------------------------------------------------- XPButton
+
+XPButton::XPButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent)
+{
+    // Enter in a window never presses one of these by itself.
+    setAutoDefault(false);
+    setDefault(false);
+}
+
+// ---------------------------------------------------------------- DirectoryEdit
+
+namespace {
+
+QIcon folderIcon()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor outline(0x9A, 0x74, 0x10);
+    // The tab, then the body of the folder.
+    QPainterPath tab;
+    tab.addRoundedRect(QRectF(1.5, 2.5, 6, 3), 1, 1);
+    p.setPen(QPen(outline, 1));
+    p.setBrush(QColor(0xE8, 0xB8, 0x30));
+    p.drawPath(tab);
+    QLinearGradient g(0, 4, 0, 14);
+    g.setColorAt(0, QColor(0xFF, 0xE0, 0x70));
+    g.setColorAt(1, QColor(0xF0, 0xB0, 0x20));
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(1.5, 4.5, 13, 9), 1, 1);
+    p.setPen(QPen(QColor(0xFF, 0xF4, 0xC0), 1));
+    p.drawLine(QPointF(2.5, 6), QPointF(13.5, 6));
+    p.end();
+    return QIcon(pm);
+}
+
+} // namespace
+
+DirectoryEdit::DirectoryEdit(QWidget *parent) : QLineEdit(parent)
+{
+    m_browse = addAction(folderIcon(), QLineEdit::TrailingPosition);
+    m_browse->setText(QStringLiteral("Обзор"));
+    m_browse->setToolTip(QStringLiteral("Обзор"));
+    connect(m_browse, &QAction::triggered, this, [this] { browse(); });
+}
+
+void DirectoryEdit::browse()
+{
+    const std::optional<QString> folder =
+        dialogs().browseFolder(window(), QStringLiteral("Пожалуйста выберите директорию для сканирования"));
+    if (folder)
+        setText(*folder);
+}
+
+// ---------------------------------------------------------------- TabSheet, PageControl
+
+TabSheet::TabSheet(const QString &caption, QWidget *parent) : QWidget(parent), m_caption(caption)
+{
+    setAccessibleName(caption);
+}
+
+PageControl::PageControl(QWidget *parent) : QTabWidget(parent) {}
+
+void PageControl::addPage(TabSheet *page)
+{
+    addTab(page, page->caption());
+}
+
+TabSheet *PageControl::page(int index) const
+{
+    return qobject_cast<TabSheet *>(widget(index));
+}
+
+TabSheet *PageControl::activePage() const
+{
+    return qobject_cast<TabSheet *>(currentWidget());
+}
+
+void PageControl::setActivePage(TabSheet *page)
+{
+    if (page && indexOf(page) >= 0)
+        setCurrentWidget(page);
+}
+
+void PageControl::setTabsVisible(bool visible)
+{
+    m_tabsVisible = visible;
+    tabBar()->setVisible(visible);
+}
+
+void PageControl::tabInserted(int index)
+{
+    QTabWidget::tabInserted(index);
+    // Adding a page must not bring hidden tabs back.
+    if (!m_tabsVisible)
+        tabBar()->setVisible(false);
+}
+
+} // namespace platform

@@ -1,0 +1,276 @@
+#include "platform/widgets/components.h"
+
+#include "platform/files.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QUrl>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+namespace platform {
+
+// ---------------------------------------------------------------- PlayListBox
+
+PlayListBox::PlayListBox(QWidget *parent) : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(this, &QListWidget::itemSelectionChanged, this, &PlayListBox::updateSelected);
+}
+
+QString PlayListBox::displayText(const QString &name, int index, bool numbers, bool extension, bool drive)
+{
+    QString text = name;
+    if (!drive) {
+        const qsizetype colon = text.indexOf(QLatin1Char(':'));
+        if (colon >= 0)
+            text = text.mid(colon + 1);
+    }
+    if (!extension) {
+        const qsizetype dot = text.lastIndexOf(QLatin1Char('.'));
+        if (dot >= 0)
+            text.truncate(dot);
+    }
+    if (numbers)
+        text = QString::number(index + 1) + QStringLiteral(". ") + text;
+    return text;
+}
+
+QString PlayListBox::displayText(int index) const
+{
+    if (index < 0 || index >= m_items.size())
+        return {};
+    return displayText(m_items.at(index), index, m_showNumbers, m_showExtension, m_showDrive);
+}
+
+QListWidgetItem *PlayListBox::makeRow(const QString &text) const
+{
+    auto *row = new QListWidgetItem(text);
+    if (m_itemHeight > 0)
+        row->setSizeHint(QSize(-1, m_itemHeight));
+    return row;
+}
+
+void PlayListBox::addItem(const QString &name, const QString &foundAt)
+{
+    m_items << name;
+    m_foundAt << foundAt;
+    QListWidget::addItem(makeRow(displayText(int(m_items.size()) - 1)));
+}
+
+void PlayListBox::clearItems()
+{
+    m_items.clear();
+    m_foundAt.clear();
+    QListWidget::clear();
+    updateSelected();
+}
+
+void PlayListBox::deleteItem(int index)
+{
+    if (index < 0 || index >= m_items.size())
+        return;
+    m_items.removeAt(index);
+    m_foundAt.removeAt(index);
+    delete takeItem(index);
+    // Later rows move up, and with numbers on their numbers change. Like the
+    // list box this stands for, a removal rebuilds the rows and leaves no row
+    // selected, so a second Delete cannot take a neighbour by surprise.
+    refreshRows(index);
+    setCurrentRow(-1, QItemSelectionModel::Clear);
+    clearSelection();
+    updateSelected();
+}
+
+void PlayListBox::setShowNumbers(bool on)
+{
+    if (on == m_showNumbers)
+        return;
+    m_showNumbers = on;
+    refreshRows();
+}
+
+void PlayListBox::setShowExtension(bool on)
+{
+    if (on == m_showExtension)
+        return;
+    m_showExtension = on;
+    refreshRows();
+}
+
+void PlayListBox::setShowDrive(bool on)
+{
+    if (on == m_showDrive)
+        return;
+    m_showDrive = on;
+    refreshRows();
+}
+
+void PlayListBox::refreshRows(int from)
+{
+    // Texts change in place, so the selection and the scroll position stay.
+    for (int i = std::max(0, from); i < m_items.size(); ++i) {
+        QListWidgetItem *row = item(i);
+        if (!row)
+            break;
+        const QString text = displayText(i);
+        if (row->text() != text)
+            row->setText(text);
+    }
+}
+
+void PlayListBox::setSelectedIndex(int index)
+{
+    if (index < 0 || index >= m_items.size()) {
+        clearSelection();
+        return;
+    }
+    setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+}
+
+void PlayListBox::updateSelected()
+{
+    int selected = -1;
+    const QModelIndexList rows = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
+    if (!rows.isEmpty())
+        selected = rows.first().row();
+    m_selected = selected;
+}
+
+void PlayListBox::setItemHeight(int height)
+{
+    if (height == m_itemHeight)
+        return;
+    m_itemHeight = height;
+    for (int i = 0; i < QListWidget::count(); ++i)
+        item(i)->setSizeHint(height > 0 ? QSize(-1, height) : QSize());
+}
+
+// ---------------------------------------------------------------- DriveChooser
+
+DriveChooser::DriveChooser(QWidget *parent) : QComboBox(parent)
+{
+    refresh();
+}
+
+QChar DriveChooser::drive() const
+{
+    const QString text = currentText();
+    return text.isEmpty() ? QChar() : text.at(0).toUpper();
+}
+
+void DriveChooser::setDrive(QChar letter)
+{
+    const int index = findText(QString(letter.toUpper()) + QLatin1Char(':'));
+    if (index >= 0)
+        setCurrentIndex(index);
+}
+
+void DriveChooser::refresh()
+{
+    const QChar previous = drive();
+    const QSignalBlocker quiet(this);
+    clear();
+    const QStringList letters = driveLetters();
+    for (const QString &letter : letters)
+        addItem(letter.toUpper() + QLatin1Char(':'));
+    if (!previous.isNull())
+        setDrive(previous);
+}
+
+// ---------------------------------------------------------------- RecentMenuButton
+
+RecentMenuButton::RecentMenuButton(const QString &caption, QWidget *parent) : QToolButton(parent)
+{
+    setText(caption);
+    setToolButtonStyle(Qt::ToolButtonTextOnly);
+    setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(this);
+    menu->setToolTipsVisible(true);
+    setMenu(menu);
+    connect(menu, &QMenu::aboutToShow, this, &RecentMenuButton::fillMenu);
+}
+
+QString RecentMenuButton::defaultRecordPath()
+{
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    // The desktop rules say a relative value is to be ignored.
+    if (dataHome.isEmpty() || QDir::isRelativePath(dataHome))
+        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    return dataHome + QStringLiteral("/recently-used.xbel");
+}
+
+QStringList RecentMenuButton::recentDocuments(const QString &recordPath, int max)
+{
+    QFile file(recordPath);
+    if (max <= 0 || !file.open(QIODevice::ReadOnly))
+        return {};
+
+    struct Document {
+        QString path;
+        QDateTime when;
+    };
+    std::vector<Document> documents;
+    const auto parseTime = [](QStringView text) {
+        QDateTime t = QDateTime::fromString(text.toString(), Qt::ISODateWithMs);
+        if (!t.isValid())
+            t = QDateTime::fromString(text.toString(), Qt::ISODate);
+        return t;
+    };
+
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"bookmark")
+            continue;
+        const QXmlStreamAttributes attributes = xml.attributes();
+        const QUrl url(attributes.value(QLatin1String("href")).toString());
+        if (!url.isLocalFile())
+            continue;
+        QDateTime when;
+        for (const char *key : {"modified", "visited", "added"}) {
+            when = parseTime(attributes.value(QLatin1String(key)));
+            if (when.isValid())
+                break;
+        }
+        documents.push_back({url.toLocalFile(), when});
+    }
+    // A damaged record still gives what could be read before the damage.
+
+    std::stable_sort(documents.begin(), documents.end(), [](const Document &a, const Document &b) {
+        if (a.when.isValid() != b.when.isValid())
+            return a.when.isValid();
+        return a.when > b.when;
+    });
+    QStringList out;
+    for (const Document &d : documents) {
+        if (out.size() >= max)
+            break;
+        out << d.path;
+    }
+    return out;
+}
+
+void RecentMenuButton::fillMenu()
+{
+    QMenu *m = menu();
+    m->clear();
+    const QStringList documents =
+        recentDocuments(m_recordPath.isEmpty() ? defaultRecordPath() : m_recordPath, 15);
+    if (documents.isEmpty()) {
+        m->addAction(QStringLiteral("(пусто)"))->setEnabled(false);
+        return;
+    }
+    for (const QString &path : documents) {
+        QString name = QFileInfo(path).fileName();
+        name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction *a = m->addAction(name);
+        a->setToolTip(QDir::toNativeSeparators(path));
+        a->setData(path);
+    }
+}
+
+} // namespace platform
