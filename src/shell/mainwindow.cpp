@@ -298,15 +298,23 @@ void TForm1::buildLeftPane(QWidget *pane)
     InfoVir->setEnabled(false);
     column->addWidget(JvXPBar2);
 
-    JvNavPanelDivider2 = named(new CaptionBar(QStringLiteral("Области сканирования"), pane),
-                               QStringLiteral("JvNavPanelDivider2"));
-    JvNavPanelDivider2->setFixedHeight(19);
-    JvNavPanelDivider2->setFont(makeFont(QStringLiteral("Tahoma"), 8));
-    column->addWidget(JvNavPanelDivider2);
+    auto divider = [&](const QString &name, const QString &caption) {
+        CaptionBar *bar = named(new CaptionBar(caption, pane), name);
+        bar->setFixedHeight(19);
+        bar->setFont(makeFont(QStringLiteral("Tahoma"), 8));
+        column->addWidget(bar);
+        return bar;
+    };
+    auto strip = [&](const QString &name, int height) {
+        GradientPanel *panel = named(new GradientPanel(pane), name);
+        panel->setColors(0x00903B09, 0x00903B09);
+        panel->setFixedHeight(height);
+        column->addWidget(panel);
+        return panel;
+    };
 
-    JvNavPanelHeader4 = named(new GradientPanel(pane), QStringLiteral("JvNavPanelHeader4"));
-    JvNavPanelHeader4->setColors(0x00903B09, 0x00903B09);
-    JvNavPanelHeader4->setFixedHeight(21);
+    JvNavPanelDivider2 = divider(QStringLiteral("JvNavPanelDivider2"), QStringLiteral("Области сканирования"));
+    JvNavPanelHeader4 = strip(QStringLiteral("JvNavPanelHeader4"), 21);
     auto *leds = new QHBoxLayout(JvNavPanelHeader4);
     leds->setContentsMargins(6, 2, 6, 2);
     leds->setSpacing(8);
@@ -324,20 +332,11 @@ void TForm1::buildLeftPane(QWidget *pane)
         *areaLeds[i] = led;
     }
     leds->addStretch();
-    column->addWidget(JvNavPanelHeader4);
 
     column->addStretch(1);
 
-    JvNavPanelDivider1 = named(new CaptionBar(QStringLiteral("Антивирусный монитор"), pane),
-                               QStringLiteral("JvNavPanelDivider1"));
-    JvNavPanelDivider1->setFixedHeight(19);
-    JvNavPanelDivider1->setFont(makeFont(QStringLiteral("Tahoma"), 8));
-    column->addWidget(JvNavPanelDivider1);
-
-    JvNavPanelHeader3 = named(new GradientPanel(pane), QStringLiteral("JvNavPanelHeader3"));
-    JvNavPanelHeader3->setColors(0x00903B09, 0x00903B09);
-    JvNavPanelHeader3->setFixedHeight(67);
-    column->addWidget(JvNavPanelHeader3);
+    JvNavPanelDivider1 = divider(QStringLiteral("JvNavPanelDivider1"), QStringLiteral("Антивирусный монитор"));
+    JvNavPanelHeader3 = strip(QStringLiteral("JvNavPanelHeader3"), 67);
 
     JvSimIndicator1 = named(new BarIndicator(JvNavPanelHeader3), QStringLiteral("JvSimIndicator1"));
     JvSimIndicator1->setGeometry(2, 0, 17, 67);
