@@ -1,0 +1,172 @@
+#include "reporting/logwindow.h"
+
+#include "platform/files.h"
+#include "platform/services.h"
+
+#include <QDir>
+#include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStringEncoder>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Every row of the log is 13 pixels high whatever the font; the width stays
+// the text's own, so the horizontal scroll range follows the widest row.
+class FixedRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), ScanLogList::RowHeight};
+    }
+};
+
+QFont designFont()
+{
+    // The design font is missing on most desktops but this one; take the
+    // nearest sans serif there at the design's 8 pt (11 pixels at 96 dpi).
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"),
+                                QStringLiteral("Liberation Sans")});
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    return font;
+}
+
+} // namespace
+
+ScanLogList::ScanLogList(QWidget *parent) : QListWidget(parent)
+{
+    setItemDelegate(new FixedRowDelegate(this));
+    setUniformItemSizes(true);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+QString ScanLogList::rowText(const QString &entry)
+{
+    // A row cannot break; show where the entry's lines end instead.
+    static const QString mark = QStringLiteral("\u00B6 ");
+    QString text = entry;
+    text.replace(QLatin1String("\r\n"), mark);
+    text.replace(QLatin1Char('\r'), mark);
+    text.replace(QLatin1Char('\n'), mark);
+    return text;
+}
+
+void ScanLogList::append(const QString &entry)
+{
+    m_entries << entry;
+    addItem(rowText(entry));
+}
+
+void ScanLogList::clearEntries()
+{
+    m_entries.clear();
+    clear();
+}
+
+TLogF::TLogF(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("LogF"));
+    setWindowTitle(QStringLiteral("Отчет сканирования"));
+    setFont(designFont());
+    // The frame adds about 8 x 34 pixels to reach the designed outer size.
+    setFixedSize(ClientWidth, ClientHeight);
+    setSizeGripEnabled(false);
+
+    SLOG = new ScanLogList(this);
+    SLOG->setObjectName(QStringLiteral("SLOG"));
+    SLOG->setGeometry(0, 0, ClientWidth, 241);
+
+    JvXPButton1 = new platform::XPButton(QStringLiteral("Закрыть"), this);
+    JvXPButton1->setObjectName(QStringLiteral("JvXPButton1"));
+    const QSize button(75, 25);
+    JvXPButton1->setGeometry((ClientWidth - button.width()) / 2, 241 + (ClientHeight - 241 - button.height()) / 2,
+                             button.width(), button.height());
+    JvXPButton1->setAutoDefault(false);
+    connect(JvXPButton1, &QAbstractButton::clicked, this,
+            [this] { platform::runHandler(this, [this] { JvXPButton1Click(JvXPButton1); }); });
+}
+
+TLogF::~TLogF() = default;
+
+void TLogF::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // Before the first show the frame is not known yet: use the designed one.
+    QSize outer = frameGeometry().size();
+    if (outer == size())
+        outer = QSize(OuterWidth, OuterHeight);
+    const QRect area = screen->availableGeometry();
+    move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+}
+
+void TLogF::JvXPButton1Click(QObject *)
+{
+    close();
+}
+
+QString TLogF::scanLogPath() const
+{
+    // A file dialog may have moved the current folder since start-up; the
+    // report belongs in the Logs folder made then.
+    if (m_logsBase.isEmpty())
+        return QStringLiteral("Logs\\Scan.log");
+    return QDir(m_logsBase).filePath(QStringLiteral("Logs/Scan.log"));
+}
+
+void TLogF::FormDestroy(QObject *)
+{
+    writeReportFile(scanLogPath(), SLOG->entries());
+}
+
+QByteArray reportFileBytes(const QStringList &entries)
+{
+    QByteArray out;
+    for (const QString &entry : entries) {
+        QStringEncoder whole("windows-1251");
+        QByteArray bytes = whole.encode(entry);
+        if (whole.hasError()) {
+            // The code page's converter puts its own substitute (0x1A) in
+            // place of what it cannot hold, and an encoder stays in error
+            // once it met one; the file wants "?" there, so each character
+            // outside ASCII gets an encoder of its own.
+            bytes.clear();
+            const QStringView view(entry);
+            qsizetype i = 0;
+            while (i < view.size()) {
+                if (view[i].unicode() < 0x80) {
+                    bytes += char(view[i].unicode());
+                    ++i;
+                    continue;
+                }
+                const qsizetype len =
+                    (view[i].isHighSurrogate() && i + 1 < view.size() && view[i + 1].isLowSurrogate()) ? 2 : 1;
+                QStringEncoder one("windows-1251");
+                const QByteArray piece = one.encode(view.mid(i, len));
+                bytes += (one.hasError() || piece.size() != 1) ? QByteArray(1, '?') : piece;
+                i += len;
+            }
+        }
+        out += bytes;
+        out += "\r\n";
+    }
+    return out;
+}
+
+void writeReportFile(const QString &path, const QStringList &entries)
+{
+    platform::writeFileAtomically(path, reportFileBytes(entries));
+}

@@ -1,0 +1,38 @@
+// "Файл" -> "Сохранить отчет": the scan log written to a file of the user's
+// choice.
+
+#include "platform/services.h"
+#include "reporting/logwindow.h"
+#include "shell/globals.h"
+#include "shell/mainwindow.h"
+
+namespace {
+
+const QString ReportDefaultExt = QStringLiteral("log");
+
+// A name typed without an extension gets the default one, whether or not the
+// dialog in use already does that.
+QString withDefaultExtension(const QString &path)
+{
+    const qsizetype slash = qMax(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+    const QString name = path.mid(slash + 1);
+    if (name.isEmpty() || name.contains(QLatin1Char('.')))
+        return path;
+    return path + QLatin1Char('.') + ReportDefaultExt;
+}
+
+} // namespace
+
+void TForm1::SaveLogScanClick(QObject *)
+{
+    platform::SaveFileRequest request;
+    request.filter = QStringLiteral("Файл отчета (*.log)");
+    request.defaultExt = ReportDefaultExt;
+    request.fileName = m_lastReportName;
+    const std::optional<QString> chosen = platform::dialogs().saveFile(this, request);
+    if (!chosen || chosen->isEmpty())
+        return;
+    // The dialog keeps the name it returned, also when writing fails.
+    m_lastReportName = withDefaultExtension(*chosen);
+    writeReportFile(m_lastReportName, LogF->SLOG->entries());
+}
