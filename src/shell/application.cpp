@@ -28,8 +28,10 @@ OrvexApplication::OrvexApplication()
     QApplication::setQuitOnLastWindowClosed(false);
     // The faces the windows are designed with, where this desktop lacks them.
     const QString dejavu = QStringLiteral("DejaVu Sans"), liberation = QStringLiteral("Liberation Sans");
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Tahoma"), dejavu, liberation});
-    QFont::insertSubstitutions(QStringLiteral("Tahoma"), {dejavu, liberation});
+    // Liberation Sans first: its metrics are close to the faces the fixed-size
+    // controls were measured with, where DejaVu Sans runs wider.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Tahoma"), liberation, dejavu});
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"), {liberation, dejavu});
     QFont::insertSubstitutions(QStringLiteral("Arial"), {liberation, dejavu});
     for (const QString &decorative : {QStringLiteral("DS Goose"), QStringLiteral("DS Eraser2")})
         QFont::insertSubstitutions(decorative, {QStringLiteral("DejaVu Serif"), dejavu});

@@ -1,0 +1,587 @@
+#include "settings/optionswindow.h"
+
+#include "platform/services.h"
+#include "platform/timers.h"
+#include "reporting/logwindow.h"
+#include "shell/globals.h"
+#include "shell/mainwindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCollator>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+using platform::TColor;
+namespace clr = platform::clr;
+
+namespace {
+
+// The client area; the desktop's frame makes the window 514 x 340.
+constexpr int ClientWidth = 506;
+constexpr int ClientHeight = 306;
+
+constexpr TColor TreeLineColour = 0x00C8D0D4;
+
+template <typename W>
+W *named(W *w, const QString &name)
+{
+    w->setObjectName(name);
+    return w;
+}
+
+void setFontColour(QWidget *w, TColor colour)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, platform::toQColor(colour));
+    w->setPalette(pal);
+}
+
+QFont designFont()
+{
+    // Where the design face is missing, the nearest sans serif stands in.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"),
+                                QStringLiteral("Liberation Sans")});
+    QFont font(QStringLiteral("MS Sans Serif"));
+    // The controls here are sized to the design face's narrow letters; wider
+    // stand-ins cut their captions short, so the narrow ones come first.
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")});
+    font.setPointSize(8);
+    return font;
+}
+
+// The tree draws its dotted lines and boxed expand buttons itself: the
+// desktop style we run under draws arrows and no lines at all.
+class NavigationTree : public QTreeWidget {
+public:
+    explicit NavigationTree(QWidget *parent) : QTreeWidget(parent)
+    {
+        m_highlight = palette().color(QPalette::Active, QPalette::Highlight);
+        m_highlightedText = palette().color(QPalette::Active, QPalette::HighlightedText);
+        showSelection(false);
+    }
+
+protected:
+    // The selection shows only while the tree has the focus.
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QTreeWidget::focusInEvent(event);
+        showSelection(true);
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QTreeWidget::focusOutEvent(event);
+        showSelection(false);
+    }
+
+    void drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const override
+    {
+        const int indent = indentation();
+        if (indent <= 0)
+            return;
+        painter->save();
+        painter->setPen(QPen(platform::toQColor(TreeLineColour), 1, Qt::DotLine));
+
+        const auto hasNextSibling = [](const QModelIndex &i) { return i.sibling(i.row() + 1, 0).isValid(); };
+        // The row's own column sits just before the item.
+        const int ownLeft = rect.right() + 1 - indent;
+        const int midX = ownLeft + indent / 2;
+        const int midY = rect.top() + rect.height() / 2;
+        const bool linkedAbove = index.row() > 0 || index.parent().isValid();
+        painter->drawLine(midX, linkedAbove ? rect.top() : midY, midX, hasNextSibling(index) ? rect.bottom() : midY);
+        painter->drawLine(midX, midY, ownLeft + indent - 2, midY);
+
+        // Ancestors that have later siblings carry a line through this row.
+        int left = ownLeft - indent;
+        for (QModelIndex a = index.parent(); a.isValid() && left >= rect.left(); a = a.parent(), left -= indent)
+            if (hasNextSibling(a))
+                painter->drawLine(left + indent / 2, rect.top(), left + indent / 2, rect.bottom());
+
+        if (model()->hasChildren(index)) {
+            const QRect box(midX - 4, midY - 4, 8, 8);
+            painter->setPen(QPen(palette().color(QPalette::Mid), 1));
+            painter->fillRect(box, palette().color(QPalette::Base));
+            painter->drawRect(box);
+            painter->setPen(QPen(palette().color(QPalette::Text), 1));
+            painter->drawLine(midX - 2, midY, midX + 2, midY);
+            if (!isExpanded(index))
+                painter->drawLine(midX, midY - 2, midX, midY + 2);
+        }
+        painter->restore();
+    }
+
+private:
+    void showSelection(bool shown)
+    {
+        QPalette pal = palette();
+        pal.setColor(QPalette::Highlight, shown ? m_highlight : pal.color(QPalette::Active, QPalette::Base));
+        pal.setColor(QPalette::HighlightedText,
+                     shown ? m_highlightedText : pal.color(QPalette::Active, QPalette::Text));
+        setPalette(pal);
+    }
+
+    QColor m_highlight;
+    QColor m_highlightedText;
+};
+
+QCheckBox *checkBox(const QString &name, const QString &caption, const QRect &place, bool ticked, QWidget *parent)
+{
+    auto *box = named(new QCheckBox(caption, parent), name);
+    box->setGeometry(place);
+    box->setChecked(ticked);
+    return box;
+}
+
+QRadioButton *radioButton(const QString &name, const QString &caption, const QRect &place, bool selected,
+                          QWidget *parent)
+{
+    auto *button = named(new QRadioButton(caption, parent), name);
+    button->setGeometry(place);
+    button->setChecked(selected);
+    return button;
+}
+
+QGroupBox *groupBox(const QString &name, const QString &caption, const QRect &place, QWidget *parent)
+{
+    auto *box = named(new QGroupBox(caption, parent), name);
+    box->setGeometry(place);
+    return box;
+}
+
+// A label that sizes itself to its text.
+QLabel *label(const QString &name, const QString &caption, const QPoint &at, QWidget *parent)
+{
+    auto *l = named(new QLabel(caption, parent), name);
+    l->move(at);
+    l->adjustSize();
+    return l;
+}
+
+QLabel *wrappedLabel(const QString &name, const QString &caption, const QRect &place, TColor colour,
+                     QWidget *parent)
+{
+    auto *l = named(new QLabel(caption, parent), name);
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setGeometry(place);
+    setFontColour(l, colour);
+    return l;
+}
+
+QFrame *bevel(const QString &name, const QRect &place, QWidget *parent)
+{
+    auto *rule = named(new QFrame(parent), name);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    rule->setGeometry(place);
+    return rule;
+}
+
+} // namespace
+
+TOptions::TOptions(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Options"));
+    setWindowTitle(QStringLiteral("Настройки"));
+    setFixedSize(ClientWidth, ClientHeight);
+    setFont(designFont());
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, platform::toQColor(clr::BtnFace));
+    setPalette(pal);
+
+    // Created in tab order: tree, pages, buttons.
+    auto *tree = named(new NavigationTree(this), QStringLiteral("JvTreeView1"));
+    JvTreeView1 = tree;
+    JvTreeView1->setGeometry(0, 0, 185, 272);
+    JvTreeView1->setColumnCount(1);
+    JvTreeView1->setHeaderHidden(true);
+    JvTreeView1->setIndentation(19);
+    JvTreeView1->setRootIsDecorated(true);
+    JvTreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    JvTreeView1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    const auto node = [](const QString &text, QTreeWidgetItem *item) {
+        item->setText(0, text);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        return item;
+    };
+    node(QStringLiteral("Главные"), new QTreeWidgetItem(JvTreeView1));
+    node(QStringLiteral("Сканирование"), new QTreeWidgetItem(JvTreeView1));
+    node(QStringLiteral("Защита"), new QTreeWidgetItem(JvTreeView1));
+    QTreeWidgetItem *look = node(QStringLiteral("Интерфейс"), new QTreeWidgetItem(JvTreeView1));
+    node(QStringLiteral("Оформление"), new QTreeWidgetItem(look));
+    node(QStringLiteral("Другое"), new QTreeWidgetItem(look));
+
+    JvPageControl1 = named(new platform::PageControl(this), QStringLiteral("JvPageControl1"));
+    JvPageControl1->setGeometry(191, 0, 315, 272);
+    buildPages();
+
+    auto *panel = named(new QFrame(this), QStringLiteral("Panel1"));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setGeometry(0, 272, ClientWidth, 34);
+    Panel1 = panel;
+    JvXPButton1 = named(new platform::XPButton(QStringLiteral("OK"), Panel1), QStringLiteral("JvXPButton1"));
+    JvXPButton1->setGeometry(152, 8, 73, 21);
+    JvXPButton2 = named(new platform::XPButton(QStringLiteral("Отмена"), Panel1), QStringLiteral("JvXPButton2"));
+    JvXPButton2->setGeometry(272, 8, 73, 21);
+    // Neither is the window's default button, not even while it has the focus.
+    for (platform::XPButton *b : {JvXPButton1, JvXPButton2}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    connect(JvTreeView1, &QTreeWidget::itemSelectionChanged, this, [this] {
+        QTreeWidgetItem *selected = JvTreeView1->selectedItems().value(0);
+        platform::runHandler(this, [this, selected] { JvTreeView1Change(selected); });
+    });
+    connect(JvXPButton1, &QAbstractButton::clicked, this,
+            [this] { platform::runHandler(this, [this] { JvXPButton1Click(JvXPButton1); }); });
+    connect(JvXPButton2, &QAbstractButton::clicked, this,
+            [this] { platform::runHandler(this, [this] { JvXPButton2Click(JvXPButton2); }); });
+    wireOptions();
+}
+
+TOptions::~TOptions()
+{
+    // Tearing the tree down clears its selection; nothing is to be shown then.
+    QObject::disconnect(JvTreeView1, nullptr, this, nullptr);
+}
+
+void TOptions::buildPages()
+{
+    const auto page = [this](const QString &name, const QString &caption) {
+        auto *sheet = named(new platform::TabSheet(caption, JvPageControl1), name);
+        JvPageControl1->addPage(sheet);
+        return sheet;
+    };
+    TabSheet1 = page(QStringLiteral("TabSheet1"), QStringLiteral("Главные"));
+    TabSheet2 = page(QStringLiteral("TabSheet2"), QStringLiteral("Сканирование"));
+    TabSheet4 = page(QStringLiteral("TabSheet4"), QStringLiteral("Оформление"));
+    TabSheet5 = page(QStringLiteral("TabSheet5"), QStringLiteral("Другое"));
+    TabSheet6 = page(QStringLiteral("TabSheet6"), QStringLiteral("Защита"));
+    JvPageControl1->setTabsVisible(false);
+
+    buildMainPage();
+    buildScanPage();
+    buildLookPage();
+    buildOtherPage();
+    buildProtectionPage();
+    JvPageControl1->setActivePage(TabSheet2);
+}
+
+void TOptions::buildMainPage()
+{
+    GroupBox5 = groupBox(QStringLiteral("GroupBox5"), QStringLiteral("Предпочтения"), {8, 8, 289, 73}, TabSheet1);
+    CheckBox7 = checkBox(QStringLiteral("CheckBox7"), QStringLiteral("Отмена во время сканирования"),
+                         {8, 16, 193, 17}, true, GroupBox5);
+    CheckBox9 = checkBox(QStringLiteral("CheckBox9"), QStringLiteral("Вести отчет сканирования"), {8, 32, 161, 17},
+                         true, GroupBox5);
+    CheckBox14 = checkBox(QStringLiteral("CheckBox14"), QStringLiteral("Уведомление о вирусе"), {8, 48, 161, 17},
+                          true, GroupBox5);
+
+    GroupBox6 = groupBox(QStringLiteral("GroupBox6"), QStringLiteral("Прогресс"), {8, 88, 289, 73}, TabSheet1);
+    RadioButton5 = radioButton(QStringLiteral("RadioButton5"), QStringLiteral("Стандарт"), {8, 16, 89, 17}, true,
+                               GroupBox6);
+    RadioButton6 = radioButton(QStringLiteral("RadioButton6"), QStringLiteral("С процентом"), {8, 32, 89, 17}, false,
+                               GroupBox6);
+    RadioButton7 = radioButton(QStringLiteral("RadioButton7"), QStringLiteral("С градиентом"), {8, 48, 89, 17},
+                               false, GroupBox6);
+}
+
+void TOptions::buildScanPage()
+{
+    GroupBox4 = groupBox(QStringLiteral("GroupBox4"), QStringLiteral("Области обычного сканирования"),
+                         {8, 8, 289, 105}, TabSheet2);
+    CheckBox3 = checkBox(QStringLiteral("CheckBox3"), QStringLiteral("Диски"), {8, 16, 97, 17}, true, GroupBox4);
+    CheckBox4 = checkBox(QStringLiteral("CheckBox4"), QStringLiteral("Критические области"), {24, 32, 153, 17}, true,
+                         GroupBox4);
+    CheckBox5 = checkBox(QStringLiteral("CheckBox5"), QStringLiteral("Папка WINDOWS"), {24, 48, 129, 17}, true,
+                         GroupBox4);
+    CheckBox10 = checkBox(QStringLiteral("CheckBox10"), QStringLiteral("Рабочий стол"), {24, 64, 97, 17}, true,
+                          GroupBox4);
+    CheckBox6 = checkBox(QStringLiteral("CheckBox6"), QStringLiteral("Съемные носители"), {8, 80, 145, 17}, false,
+                         GroupBox4);
+    // "Съемные носители" is drawn last but reached fourth.
+    setTabOrder(CheckBox5, CheckBox6);
+    setTabOrder(CheckBox6, CheckBox10);
+
+    GroupBox8 = groupBox(QStringLiteral("GroupBox8"), QStringLiteral("Настройка сканирования"), {8, 120, 289, 73},
+                         TabSheet2);
+    CheckBox12 = checkBox(QStringLiteral("CheckBox12"), QStringLiteral("Глубокое сканирование"), {8, 16, 169, 17},
+                          false, GroupBox8);
+    CheckBox13 = checkBox(QStringLiteral("CheckBox13"), QStringLiteral("Сканировать архивы"), {8, 32, 129, 17}, false,
+                          GroupBox8);
+}
+
+void TOptions::buildLookPage()
+{
+    // A frame without items of its own: the boxes are the page's, drawn on it.
+    RadioGroup1 = groupBox(QStringLiteral("RadioGroup1"), QStringLiteral("Отображение"), {10, 8, 287, 97}, TabSheet4);
+    cbTFBar = checkBox(QStringLiteral("cbTFBar"), QStringLiteral("Панель быстрого доступа"), {24, 24, 161, 17}, true,
+                       TabSheet4);
+    CheckBox1 = checkBox(QStringLiteral("CheckBox1"), QStringLiteral("Строка состояния"), {24, 40, 121, 17}, true,
+                         TabSheet4);
+    CheckBox2 = checkBox(QStringLiteral("CheckBox2"), QStringLiteral("Информация сканирования"), {24, 56, 169, 17},
+                         true, TabSheet4);
+    CheckBox8 = checkBox(QStringLiteral("CheckBox8"), QStringLiteral("Часы"), {24, 72, 57, 17}, true, TabSheet4);
+}
+
+void TOptions::buildOtherPage()
+{
+    GroupBox2 = groupBox(QStringLiteral("GroupBox2"), QStringLiteral("Интерфейс программы"), {8, 8, 289, 137},
+                         TabSheet5);
+    GroupBox3 = groupBox(QStringLiteral("GroupBox3"), QStringLiteral("Цветовые схемы"), {16, 16, 257, 105}, GroupBox2);
+    RadioButton1 = radioButton(QStringLiteral("RadioButton1"), QStringLiteral("Стандарт"), {16, 24, 97, 17}, true,
+                               GroupBox3);
+    RadioButton2 = radioButton(QStringLiteral("RadioButton2"), QStringLiteral("Красная"), {16, 40, 97, 17}, false,
+                               GroupBox3);
+    RadioButton3 = radioButton(QStringLiteral("RadioButton3"), QStringLiteral("Зеленая"), {16, 56, 81, 17}, false,
+                               GroupBox3);
+    RadioButton4 = radioButton(QStringLiteral("RadioButton4"), QStringLiteral("Серая"), {16, 72, 97, 17}, false,
+                               GroupBox3);
+}
+
+void TOptions::buildProtectionPage()
+{
+    GroupBox1 = groupBox(QStringLiteral("GroupBox1"), QStringLiteral("Уровень защиты"), {8, 0, 289, 113}, TabSheet6);
+    JvTrackBar1 = named(new QSlider(Qt::Vertical, GroupBox1), QStringLiteral("JvTrackBar1"));
+    JvTrackBar1->setGeometry(14, 16, 33, 89);
+    JvTrackBar1->setRange(0, 2);
+    JvTrackBar1->setPageStep(1);
+    JvTrackBar1->setTickInterval(1);
+    JvTrackBar1->setTickPosition(QSlider::TicksRight);
+    // Level 0 ("Высокий") at the top; Down moves towards "Выкл.".
+    JvTrackBar1->setInvertedAppearance(true);
+    JvTrackBar1->setInvertedControls(true);
+    JvTrackBar1->setValue(0);
+
+    Label2 = label(QStringLiteral("Label2"), QStringLiteral("Высокий"), {48, 22}, GroupBox1);
+    Label1 = label(QStringLiteral("Label1"), QStringLiteral("Низкий"), {48, 54}, GroupBox1);
+    Label8 = label(QStringLiteral("Label8"), QStringLiteral("Выкл."), {48, 88}, GroupBox1);
+    Label3 = wrappedLabel(QStringLiteral("Label3"), QStringLiteral("Медленное сканирование, высокая безопасность"),
+                          {120, 18, 138, 26}, clr::Green, GroupBox1);
+    Label4 = wrappedLabel(QStringLiteral("Label4"), QStringLiteral("Быстрое сканирование, низкая безопасность"),
+                          {120, 50, 125, 26}, clr::Blue, GroupBox1);
+    Label5 = wrappedLabel(QStringLiteral("Label5"), QStringLiteral("Отключение безопасности"), {120, 88, 136, 13},
+                          clr::Blue, GroupBox1);
+    Bevel1 = bevel(QStringLiteral("Bevel1"), {104, 47, 169, 3}, GroupBox1);
+    Bevel2 = bevel(QStringLiteral("Bevel2"), {104, 82, 169, 3}, GroupBox1);
+
+    GroupBox7 = groupBox(QStringLiteral("GroupBox7"), QStringLiteral("Антивирусная защита"), {8, 120, 289, 113},
+                         TabSheet6);
+    CheckBox11 = checkBox(QStringLiteral("CheckBox11"), QStringLiteral("Включить антивирусную защиту"),
+                          {16, 16, 185, 17}, false, GroupBox7);
+    JvSimLight1 = named(new platform::Lamp(GroupBox7), QStringLiteral("JvSimLight1"));
+    JvSimLight1->setGeometry(216, 40, 65, 65);
+    JvSimLight1->setColors(clr::Lime, clr::Red);
+    JvSimLight1->setLit(false);
+}
+
+void TOptions::wireOptions()
+{
+    // A box's handler runs whenever its tick changes, whoever changes it.
+    const auto onTick = [this](QCheckBox *box, void (TOptions::*handler)(QObject *)) {
+        connect(box, &QAbstractButton::toggled, this,
+                [this, box, handler] { platform::runHandler(this, [this, box, handler] { (this->*handler)(box); }); });
+    };
+    // A radio button's handler runs when it becomes the selected one.
+    const auto onSelect = [this](QRadioButton *button, void (TOptions::*handler)(QObject *)) {
+        connect(button, &QAbstractButton::toggled, this, [this, button, handler](bool selected) {
+            if (selected)
+                platform::runHandler(this, [this, button, handler] { (this->*handler)(button); });
+        });
+    };
+
+    onTick(cbTFBar, &TOptions::cbTFBarClick);
+    onTick(CheckBox1, &TOptions::CheckBox1Click);
+    onTick(CheckBox2, &TOptions::CheckBox2Click);
+    onTick(CheckBox8, &TOptions::CheckBox8Click);
+    onTick(CheckBox3, &TOptions::CheckBox3Click);
+    onTick(CheckBox4, &TOptions::CheckBox4Click);
+    onTick(CheckBox5, &TOptions::CheckBox5Click);
+    onTick(CheckBox10, &TOptions::CheckBox10Click);
+    onTick(CheckBox6, &TOptions::CheckBox6Click);
+    onTick(CheckBox7, &TOptions::CheckBox7Click);
+    onTick(CheckBox12, &TOptions::CheckBox12Click);
+    onTick(CheckBox9, &TOptions::CheckBox9Click);
+    onSelect(RadioButton5, &TOptions::RadioButton5Click);
+    onSelect(RadioButton6, &TOptions::RadioButton6Click);
+    onSelect(RadioButton7, &TOptions::RadioButton7Click);
+}
+
+// The window keeps no state files yet.
+void TOptions::FormCreate(QObject *) {}
+
+void TOptions::FormDestroy(QObject *) {}
+
+// The page whose caption names the selected node comes up; a node that names
+// no page leaves the page and the caption alone.
+void TOptions::JvTreeView1Change(QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    QCollator collator(platform::services().locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QString text = node->text(0).toLower();
+    platform::TabSheet *match = nullptr;
+    for (int i = 0; i < JvPageControl1->pageCount(); ++i) {
+        platform::TabSheet *page = JvPageControl1->page(i);
+        if (collator.compare(page->caption().toLower(), text) == 0)
+            match = page;
+    }
+    if (!match)
+        return;
+    JvPageControl1->setActivePage(match);
+    JvTreeView1PageChanged(JvTreeView1, node, match);
+}
+
+void TOptions::JvTreeView1PageChanged(QObject *, QTreeWidgetItem *, platform::TabSheet *page)
+{
+    setWindowTitle(QStringLiteral("Настройки - ") + page->caption());
+}
+
+void TOptions::JvXPButton1Click(QObject *)
+{
+    close();
+}
+
+void TOptions::JvXPButton2Click(QObject *)
+{
+    close();
+    // Selected by program, which counts as a click on it.
+    RadioButton1->setChecked(true);
+}
+
+// Visibility below is the control's own flag: a control inside a hidden
+// group keeps its setting and appears with the group.
+void TOptions::cbTFBarClick(QObject *)
+{
+    Form1->JvNavPanelHeader1->setVisible(cbTFBar->isChecked());
+}
+
+void TOptions::CheckBox1Click(QObject *)
+{
+    Form1->StatusBar1->setVisible(CheckBox1->isChecked());
+}
+
+void TOptions::CheckBox2Click(QObject *)
+{
+    Form1->GroupBox1->setVisible(CheckBox2->isChecked());
+}
+
+void TOptions::CheckBox8Click(QObject *)
+{
+    Form1->JvClock1->setVisible(CheckBox8->isChecked());
+}
+
+void TOptions::CheckBox3Click(QObject *)
+{
+    Form1->JvLED7->setActive(CheckBox3->isChecked());
+}
+
+void TOptions::CheckBox4Click(QObject *)
+{
+    Form1->JvLED8->setActive(CheckBox4->isChecked());
+}
+
+void TOptions::CheckBox5Click(QObject *)
+{
+    Form1->JvLED9->setActive(CheckBox5->isChecked());
+}
+
+void TOptions::CheckBox10Click(QObject *)
+{
+    Form1->JvLED10->setActive(CheckBox10->isChecked());
+}
+
+void TOptions::CheckBox6Click(QObject *)
+{
+    Form1->JvLED11->setActive(CheckBox6->isChecked());
+}
+
+// Only the click sets it: the scan commands, pause and resume offer "Стоп"
+// again whatever the box says.
+void TOptions::CheckBox7Click(QObject *)
+{
+    Form1->StopScan->setEnabled(CheckBox7->isChecked());
+}
+
+void TOptions::CheckBox12Click(QObject *)
+{
+    Form1->Timer1->setInterval(CheckBox12->isChecked() ? 4600 : 42);
+}
+
+void TOptions::RadioButton5Click(QObject *)
+{
+    Form1->VProgress->show();
+    Form1->Gauge1->hide();
+    Form1->SpecialProgress1->hide();
+}
+
+void TOptions::RadioButton6Click(QObject *)
+{
+    Form1->Gauge1->show();
+    Form1->VProgress->hide();
+    Form1->SpecialProgress1->hide();
+}
+
+void TOptions::RadioButton7Click(QObject *)
+{
+    Form1->SpecialProgress1->show();
+    Form1->VProgress->hide();
+    Form1->Gauge1->hide();
+}
+
+// Ticking the box again brings nothing back; only clearing it acts.
+void TOptions::CheckBox9Click(QObject *)
+{
+    if (!CheckBox9->isChecked())
+        LogF->SLOG->clearEntries();
+}
+
+void TOptions::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize outer = frameGeometry().size();
+    move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
+}
+
+// The close box closes the window as "OK" does.
+void TOptions::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    done(QDialog::Accepted);
+}
+
+// Neither Enter nor Escape presses a button, and Escape does not close.
+void TOptions::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        return;
+    default:
+        break;
+    }
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
