@@ -1,0 +1,95 @@
+#include "scanning/patterns.h"
+
+#include "platform/files.h"
+#include "shell/mainwindow.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+namespace scanning {
+
+QStringView threatNameOf(QStringView fileName)
+{
+    for (const ThreatNameRow &row : ThreatNames)
+        if (fileName.compare(row.fileName, Qt::CaseInsensitive) == 0)
+            return row.threatName;
+    return {};
+}
+
+QString patternText(const TForm1 &form, const PatternRow &row)
+{
+    const QString text = row.text.toString();
+    return row.kind == PatternRow::InFolder ? form.FolderPattern(text) : text;
+}
+
+void probeSet(TForm1 &form, PatternSet rows)
+{
+    for (const PatternRow &row : rows)
+        form.ProbePattern(patternText(form, row));
+}
+
+} // namespace scanning
+
+namespace {
+
+// The folder part of a pattern, separator included: "C:\Data\" of
+// "C:\Data\Copy.exe", "C:" of "C:Copy.exe", nothing of a bare name.
+QString folderPartOf(const QString &pattern)
+{
+    const qsizetype slash = std::max(pattern.lastIndexOf(QLatin1Char('\\')), pattern.lastIndexOf(QLatin1Char('/')));
+    if (slash >= 0)
+        return pattern.left(slash + 1);
+    if (pattern.size() >= 2 && pattern.at(1) == QLatin1Char(':'))
+        return pattern.left(2);
+    return {};
+}
+
+// Where on the host a probe found a name. Kept beside the detection so that
+// a later command acts on that very file, whatever the folder edit, the
+// drive chooser or the current folder say by then.
+QString hostPathFound(const QString &pattern, const QString &storedName)
+{
+    const std::optional<QString> host = platform::hostPathOf(folderPartOf(pattern) + storedName);
+    if (!host)
+        return {};
+    return QDir::cleanPath(QDir::current().absoluteFilePath(*host));
+}
+
+} // namespace
+
+void TForm1::ProbePattern(const QString &pattern)
+{
+    platform::TSearchRec rec;
+    // The search is closed however the probe ends.
+    struct Closer {
+        platform::TSearchRec &rec;
+        ~Closer() { platform::FindClose(rec); }
+    } closer{rec};
+
+    // Filter 0: hidden, system, volume-label and folder entries are not
+    // detections; read-only and archived files are.
+    if (platform::FindFirst(pattern, 0, rec) != 0)
+        return;
+    do
+        Viruses1->addItem(rec.Name, hostPathFound(pattern, rec.Name));
+    while (platform::FindNext(rec) == 0);
+}
+
+QString TForm1::FolderPattern(const QString &name) const
+{
+    // The folder text goes to the search as typed: no trimming, no checks.
+    QString pattern = Directory1->text();
+    if (!pattern.isEmpty() && !pattern.endsWith(QLatin1Char('\\')))
+        pattern += QLatin1Char('\\');
+    return pattern + name;
+}
+
+QString TForm1::DrivePattern(const QString &name) const
+{
+    QString pattern;
+    const QChar letter = SelDrive->drive();
+    if (!letter.isNull())
+        pattern += letter;
+    return pattern + QStringLiteral(":\\") + name;
+}

@@ -1,0 +1,119 @@
+// The eight scan commands. Each does all of its real work at once: by the
+// time it returns the detection list is final, and the scan clock only plays
+// the progress back.
+
+#include "platform/services.h"
+#include "reporting/logwindow.h"
+#include "scanning/patterns.h"
+#include "shell/globals.h"
+#include "shell/mainwindow.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+namespace {
+
+const QString ComputerScanStarted = QStringLiteral("Сканирование компьютера начато в: ");
+
+} // namespace
+
+// What every scan command does, whatever the area. There is deliberately no
+// check for a scan already running: a new command simply starts over from 0
+// and the earlier scan is left without a finish line.
+void TForm1::beginScan(const QString &logPrefix, bool playEnabled)
+{
+    // The label and the log line take a time stamp each.
+    TimeScan->setText(QStringLiteral("Запущено в: ") + platform::timeStampText());
+    LogF->SLOG->append(logPrefix + platform::timeStampText());
+    PlayScan->setEnabled(playEnabled);
+    StopScan->setEnabled(true);
+    PauseScan->setEnabled(true);
+    VProgress->setPosition(0);
+    Timer1->setEnabled(true);
+    Viruses1->clearItems();
+}
+
+// The folder given in Directory1.
+void TForm1::StartScanning1Click(QObject *)
+{
+    JvLED2->setActive(true);
+    // Also from the tray menu: the user wants to watch the scan.
+    ShowApplication();
+    LogButton->hide();
+    ScanFolderTimer->setEnabled(true);
+    Timer1->setInterval(20);
+    beginScan(ComputerScanStarted, false);
+    Status1->setText(QStringLiteral("Сканирование"));
+    for (QStringView name : scanning::FolderNames)
+        ProbePattern(FolderPattern(name.toString()));
+}
+
+// The whole computer.
+void TForm1::StartScan1Click(QObject *)
+{
+    TimerC->setEnabled(true);
+    PageControl1->setActivePage(TabSheet2);
+    beginScan(ComputerScanStarted, true);
+    Status1->setText(QStringLiteral("Сканирование дисков"));
+    scanning::probeSet(*this, scanning::ComputerPatterns);
+}
+
+// The drive chosen in SelDrive.
+void TForm1::BScan1Click(QObject *)
+{
+    JvLED3->setActive(true);
+    beginScan(ComputerScanStarted, true);
+    const QChar letter = SelDrive->drive();
+    Status1->setText(QStringLiteral("Сканирование ") + (letter.isNull() ? QString() : QString(letter)));
+    for (QStringView name : scanning::FolderNames)
+        ProbePattern(DrivePattern(name.toString()));
+}
+
+// Windows. Status1 keeps its text until the stage texts take over.
+void TForm1::JvXPBar1Items1Click(QObject *)
+{
+    beginScan(ComputerScanStarted, true);
+    scanning::probeSet(*this, scanning::WindowsPatterns);
+}
+
+// The critical areas. Status1 keeps its text here too.
+void TForm1::JvXPBar1Items2Click(QObject *)
+{
+    Timer1->setInterval(15);
+    beginScan(ComputerScanStarted, true);
+    scanning::probeSet(*this, scanning::CriticalAreaPatterns);
+}
+
+// The desktop. "Искать во вложенных папках" only slows the show down.
+void TForm1::JvXPButton1Click(QObject *)
+{
+    const bool nested = CheckBox1->isChecked();
+    JvLED4->setActive(true);
+    PageControl1->setActivePage(TabSheet3);
+    Timer1->setInterval(nested ? 35 : 12);
+    beginScan(QStringLiteral("Сканирование рабочего стола начато в: "), true);
+    Status1->setText(nested ? QStringLiteral("Сканирование рабочего стола (со всеми вложенными папками)")
+                            : QStringLiteral("Сканирование рабочего стола"));
+    scanning::probeSet(*this, scanning::DesktopPatterns);
+}
+
+// The recent documents; it lights the desktop page's LED as well.
+void TForm1::JvXPButton2Click(QObject *)
+{
+    JvLED4->setActive(true);
+    JvLED5->setActive(true);
+    Timer1->setInterval(12);
+    beginScan(QStringLiteral("Сканирование недавних документов: "), true);
+    Status1->setText(QStringLiteral("Сканирование недавних документов"));
+    scanning::probeSet(*this, scanning::RecentDocumentsPatterns);
+}
+
+// Start-up: the same place as the desktop.
+void TForm1::JvXPButton3Click(QObject *)
+{
+    JvLED6->setActive(true);
+    Timer1->setInterval(12);
+    beginScan(QStringLiteral("Сканирование автозагрузки: "), true);
+    Status1->setText(QStringLiteral("Сканирование автозагрузки"));
+    scanning::probeSet(*this, scanning::DesktopPatterns);
+}
