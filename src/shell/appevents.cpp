@@ -3,6 +3,8 @@
 #include "platform/colors.h"
 
 #include <QHelpEvent>
+#include <QPainter>
+#include <QStyleOption>
 #include <QStyleFactory>
 #include <QToolTip>
 #include <QWidget>
@@ -28,6 +30,10 @@ bool AppEvents::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
+namespace {
+constexpr int GroupTitleInset = 7;
+}
+
 OrvexStyle::OrvexStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
 int OrvexStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
@@ -41,4 +47,46 @@ int OrvexStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWid
     default:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
+}
+
+// Group boxes are laid out with their controls placed just under the title,
+// as on the desktop this program was drawn for: there the frame's top edge
+// runs through the middle of the title, not under it, so draw it that way or
+// the first row of controls sits on the line.
+QRect OrvexStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl sub,
+                                 const QWidget *widget) const
+{
+    QRect rect = QProxyStyle::subControlRect(control, option, sub, widget);
+    // The title stands a little in from the frame's corner.
+    if (control == CC_GroupBox && (sub == SC_GroupBoxLabel || sub == SC_GroupBoxCheckBox))
+        rect.translate(GroupTitleInset, 0);
+    return rect;
+}
+
+void OrvexStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                                    const QWidget *widget) const
+{
+    const auto *box = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
+    if (control != CC_GroupBox || !box || box->text.isEmpty() || !(box->subControls & SC_GroupBoxFrame)) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    QRect gap = subControlRect(control, option, SC_GroupBoxLabel, widget);
+    if (box->subControls & SC_GroupBoxCheckBox)
+        gap = gap.united(subControlRect(control, option, SC_GroupBoxCheckBox, widget));
+    const QRect frame = box->rect.adjusted(0, gap.center().y() - box->rect.top(), -1, -1);
+
+    painter->save();
+    painter->setClipRegion(QRegion(box->rect).subtracted(QRegion(gap.adjusted(-2, 0, 2, 0))));
+    painter->setBrush(Qt::NoBrush);
+    const QColor window = box->palette.color(QPalette::Window);
+    painter->setPen(window.darker(130));
+    painter->drawRect(frame.adjusted(0, 0, -1, -1));
+    painter->setPen(window.lighter(115));
+    painter->drawRect(frame.adjusted(1, 1, 0, 0));
+    painter->restore();
+
+    QStyleOptionGroupBox rest = *box;
+    rest.subControls &= ~SC_GroupBoxFrame;
+    QProxyStyle::drawComplexControl(control, &rest, painter, widget);
 }

@@ -483,12 +483,13 @@ void TForm1::buildRightPane(QWidget *pane)
 
     JvClock1 = named(new DigitalClock(GroupBox1), QStringLiteral("JvClock1"));
     JvClock1->setDateFormat(QStringLiteral("dd.MM.yyyy"));
-    JvClock1->setGeometry(326, 16, 140, 16);
+    // Clear of the group's frame line, which it would otherwise paint over.
+    JvClock1->setGeometry(326, 21, 140, 15);
     JvClock1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     JvClock1->setAutoFillBackground(true);
     setColour(JvClock1, QPalette::Window, 0x00ECCCBD);
     LogButton = named(new XPButton(QStringLiteral("Отчет"), GroupBox1), QStringLiteral("LogButton"));
-    LogButton->setGeometry(392, 34, 73, 21);
+    LogButton->setGeometry(392, 38, 73, 21);
     LogButton->hide();
 
     // The caption over the detection list.
