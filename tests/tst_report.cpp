@@ -336,6 +336,7 @@ void ReportTest::reportWindow()
         seen.rowHeight = LogF->SLOG->visualItemRect(LogF->SLOG->item(0)).height();
         seen.scrollBefore = LogF->SLOG->horizontalScrollBar()->maximum();
         LogF->SLOG->append(longEntry);
+        LogF->SLOG->append(Found); // a shorter row after the widest
         QCoreApplication::processEvents();
         seen.countAfterAppend = LogF->SLOG->count();
         seen.scrollAfter = LogF->SLOG->horizontalScrollBar()->maximum();
@@ -349,7 +350,7 @@ void ReportTest::reportWindow()
     QVERIFY(seen.modal);
     QCOMPARE(fx.dialogs.shown.constLast().text, QStringLiteral("Отчет сканирования"));
     QCOMPARE(seen.countAtOpen, 3);
-    QCOMPARE(seen.countAfterAppend, 4);
+    QCOMPARE(seen.countAfterAppend, 5);
     QVERIFY(!seen.detectionRow.contains(QLatin1Char('\n')) && !seen.detectionRow.contains(QLatin1Char('\r')));
     QVERIFY(seen.detectionRow.contains(QLatin1String("Copy.exe")) && seen.detectionRow.contains(QLatin1String("Host.exe")));
     QCOMPARE(seen.rowHeight, 13);
@@ -382,7 +383,7 @@ void ReportTest::reportWindow()
             seen.countAtOpen = LogF->SLOG->count();
     };
     Form1->ShowLog1->trigger();
-    QCOMPARE(seen.countAtOpen, 4);
+    QCOMPARE(seen.countAtOpen, 5);
     QVERIFY(!LogF->isVisible());
 }
 

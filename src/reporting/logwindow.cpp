@@ -1,5 +1,6 @@
 #include "reporting/logwindow.h"
 
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/services.h"
 
@@ -8,7 +9,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
-#include <QStringEncoder>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -41,7 +41,8 @@ QFont designFont()
 ScanLogList::ScanLogList(QWidget *parent) : QListWidget(parent)
 {
     setItemDelegate(new FixedRowDelegate(this));
-    setUniformItemSizes(true);
+    // Not uniform sizes: those take every row's width from the last row, and
+    // a wide detection row followed by a short finish line would be cut off.
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -136,31 +137,7 @@ QByteArray reportFileBytes(const QStringList &entries)
 {
     QByteArray out;
     for (const QString &entry : entries) {
-        QStringEncoder whole("windows-1251");
-        QByteArray bytes = whole.encode(entry);
-        if (whole.hasError()) {
-            // The code page's converter puts its own substitute (0x1A) in
-            // place of what it cannot hold, and an encoder stays in error
-            // once it met one; the file wants "?" there, so each character
-            // outside ASCII gets an encoder of its own.
-            bytes.clear();
-            const QStringView view(entry);
-            qsizetype i = 0;
-            while (i < view.size()) {
-                if (view[i].unicode() < 0x80) {
-                    bytes += char(view[i].unicode());
-                    ++i;
-                    continue;
-                }
-                const qsizetype len =
-                    (view[i].isHighSurrogate() && i + 1 < view.size() && view[i + 1].isLowSurrogate()) ? 2 : 1;
-                QStringEncoder one("windows-1251");
-                const QByteArray piece = one.encode(view.mid(i, len));
-                bytes += (one.hasError() || piece.size() != 1) ? QByteArray(1, '?') : piece;
-                i += len;
-            }
-        }
-        out += bytes;
+        out += platform::toCodePage1251(entry);
         out += "\r\n";
     }
     return out;
