@@ -14,6 +14,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -156,6 +157,15 @@ private slots:
         QCOMPARE(Form1->Viruses1->height(), 145);
         QCOMPARE(Form1->Directory1->width(), 457);
         QCOMPARE(Form1->Viruses1->palette().color(QPalette::Text), QColor(Qt::red));
+        // Rows keep their designed height whatever the list's font.
+        QCOMPARE(Form1->Viruses1->itemHeight(), 19);
+        Form1->Viruses1->addItem("Copy.exe");
+        QFont huge = Form1->Viruses1->font();
+        huge.setPointSize(28);
+        for (const QFont &font : {Form1->Viruses1->font(), huge}) {
+            Form1->Viruses1->setFont(font);
+            QCOMPARE(Form1->Viruses1->visualItemRect(Form1->Viruses1->item(0)).height(), 19);
+        }
         QCOMPARE(Form1->JvXPBar2->colors().itemFont, platform::TColor(0x00E75100));
         QCOMPARE(Form1->JvXPMenuItemPainter1->colors().selectionFill, platform::TColor(0x00FFBA75));
         QCOMPARE(Form1->JvXPMenuItemPainter2->colors().selectionFill, platform::TColor(0x00D2BDB6));
@@ -190,6 +200,25 @@ private slots:
         QCOMPARE(QAccessible::queryAccessibleInterface(Form1->myComp1)->text(QAccessible::Name), QString("Мой компютер"));
     }
 
+    void noStrayMenuOnTheBars_data()
+    {
+        QTest::addColumn<QString>("bar");
+        QTest::newRow("menu bar") << "MainMenu1";
+        QTest::newRow("toolbar") << "ToolBar1";
+    }
+    void noStrayMenuOnTheBars()
+    {
+        // The window's only popups are the list's and the tray's.
+        QFETCH(QString, bar);
+        auto *w = Form1->findChild<QWidget *>(bar);
+        QVERIFY(w);
+        const QPoint at(w->width() - 5, w->height() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+        QCoreApplication::sendEvent(w, &event);
+        for (QWidget *top : QApplication::topLevelWidgets())
+            QVERIFY2(!qobject_cast<QMenu *>(top) || !top->isVisible(), qPrintable(top->objectName()));
+    }
+
     void browsingForAFolder_data()
     {
         QTest::addColumn<QString>("trigger");
@@ -212,6 +241,11 @@ private slots:
         f->dialogs.browseAnswer = QString("C:\\Data");
         a->trigger();
         QCOMPARE(Form1->Directory1->text(), QString("C:\\Data"));
+        // The shell's path conversion holds MAX_PATH characters with the terminator.
+        const QString deep = "C:\\" + QString(300, 'a');
+        f->dialogs.browseAnswer = deep;
+        a->trigger();
+        QCOMPARE(Form1->Directory1->text(), deep.left(259));
     }
 
     void pageSwitchesOnlySwitchPages()

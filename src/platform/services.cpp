@@ -3,6 +3,8 @@
 #include "platform/files.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -89,6 +91,18 @@ QString applicationTitle()
 {
     const QString title = QApplication::applicationDisplayName();
     return title.isEmpty() ? QApplication::applicationName() : title;
+}
+
+void centreOnScreen(QWidget *window)
+{
+    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QSize outer = window->frameGeometry().size();
+    if (outer == window->size())
+        outer += DesignedFrame;
+    const QRect area = screen->availableGeometry();
+    window->move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
 }
 
 void DesktopDialogs::showMessage(QWidget *owner, const QString &text)

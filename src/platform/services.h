@@ -4,6 +4,7 @@
 // install a virtual clock, scripted dialogs and a temporary drive map.
 
 #include <QDateTime>
+#include <QSize>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -101,5 +102,14 @@ void runHandler(QWidget *owner, const std::function<void()> &handler);
 
 // The application title shown on message boxes ("Orvex").
 QString applicationTitle();
+
+// The frame that the desktop the windows were designed on puts round a
+// window: its outer size less its client area.
+inline constexpr QSize DesignedFrame{8, 34};
+
+// Centres a top-level window on its screen by its outer size. Until a window
+// has been shown the desktop may not have told us its frame; the designed
+// frame stands in for it then.
+void centreOnScreen(QWidget *window);
 
 } // namespace platform

@@ -103,15 +103,7 @@ void TLogF::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    // Before the first show the frame is not known yet: use the designed one.
-    QSize outer = frameGeometry().size();
-    if (outer == size())
-        outer = QSize(OuterWidth, OuterHeight);
-    const QRect area = screen->availableGeometry();
-    move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    platform::centreOnScreen(this);
 }
 
 void TLogF::JvXPButton1Click(QObject *)

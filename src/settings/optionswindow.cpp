@@ -552,12 +552,7 @@ void TOptions::CheckBox9Click(QObject *)
 void TOptions::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    const QSize outer = frameGeometry().size();
-    move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
+    platform::centreOnScreen(this);
 }
 
 // The close box closes the window as "OK" does.

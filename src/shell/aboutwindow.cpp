@@ -70,6 +70,5 @@ void TAboutProg::JvXPButton1Click(QObject *)
 void TAboutProg::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    platform::centreOnScreen(this);
 }

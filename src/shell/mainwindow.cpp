@@ -511,7 +511,7 @@ void TForm1::buildRightPane(QWidget *pane)
     Viruses1->setFixedHeight(145);
     Viruses1->setFont(big);
     setColour(Viruses1, QPalette::Text, clr::Red);
-    Viruses1->setStyleSheet(QStringLiteral("QListWidget::item { height: 19px; }"));
+    Viruses1->setItemHeight(19);
     Viruses1->setShowNumbers(true);
     Viruses1->setShowExtension(true);
     Viruses1->setAccessibleName(QStringLiteral("Обнаруженные вирусы"));
@@ -617,8 +617,9 @@ void TForm1::BBrowseClick(QObject *)
         dialogs().browseFolder(this, QStringLiteral("Пожалуйста выберите директорию для сканирования"));
     if (!chosen)
         return;
-    // The path buffer holds 260 characters and a terminator.
-    Directory1->setText(chosen->left(260));
+    // The shell's path conversion fills at most MAX_PATH characters, the
+    // terminator included.
+    Directory1->setText(chosen->left(259));
 }
 
 void TForm1::ScanFoldersClick(QObject *)
@@ -739,9 +740,5 @@ void TForm1::showEvent(QShowEvent *event)
     if (m_centred)
         return;
     m_centred = true;
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        const QSize outer = frameGeometry().size().expandedTo(size());
-        move(area.center() - QPoint(outer.width() / 2, outer.height() / 2));
-    }
+    platform::centreOnScreen(this);
 }

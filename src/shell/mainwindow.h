@@ -155,6 +155,8 @@ public:
     std::unique_ptr<platform::TTimer> Timer1, TimerC, OTP, ScanFolderTimer, DefenderScan;
 
 protected:
+    // The window has no menu of its own: no toolbar or menu-bar popup.
+    QMenu *createPopupMenu() override { return nullptr; }
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QStyledItemDelegate>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -16,9 +17,32 @@ namespace platform {
 
 // ---------------------------------------------------------------- PlayListBox
 
+namespace {
+
+// Rows as wide as their text and as high as the list's item height. A row's
+// own size hint cannot carry a height alone: an item drops a hint without a
+// valid width.
+class RowHeightDelegate : public QStyledItemDelegate {
+public:
+    explicit RowHeightDelegate(PlayListBox *list) : QStyledItemDelegate(list), m_list(list) {}
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (m_list->itemHeight() > 0)
+            size.setHeight(m_list->itemHeight());
+        return size;
+    }
+
+private:
+    PlayListBox *m_list;
+};
+
+} // namespace
+
 PlayListBox::PlayListBox(QWidget *parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setItemDelegate(new RowHeightDelegate(this));
     connect(this, &QListWidget::itemSelectionChanged, this, &PlayListBox::updateSelected);
 }
 
@@ -49,10 +73,7 @@ QString PlayListBox::displayText(int index) const
 
 QListWidgetItem *PlayListBox::makeRow(const QString &text) const
 {
-    auto *row = new QListWidgetItem(text);
-    if (m_itemHeight > 0)
-        row->setSizeHint(QSize(-1, m_itemHeight));
-    return row;
+    return new QListWidgetItem(text);
 }
 
 void PlayListBox::addItem(const QString &name, const QString &foundAt)
@@ -146,8 +167,8 @@ void PlayListBox::setItemHeight(int height)
     if (height == m_itemHeight)
         return;
     m_itemHeight = height;
-    for (int i = 0; i < QListWidget::count(); ++i)
-        item(i)->setSizeHint(height > 0 ? QSize(-1, height) : QSize());
+    // Rows are measured again.
+    doItemsLayout();
 }
 
 // ---------------------------------------------------------------- DriveChooser
