@@ -5,11 +5,19 @@
 #include "shell/application.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
     QApplication qapp(argc, argv);
+    // The program speaks Russian whatever the desktop's language, so Qt's own
+    // texts (an edit's context menu, the file dialogs' buttons) should too.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
     platform::TimerQueue queue(platform::TimerQueue::Mode::Real);
     platform::DesktopDialogs dialogs;
     platform::SystemClock clock;
