@@ -3,6 +3,9 @@
 #include "platform/files.h"
 
 #include <QApplication>
+#include <QAbstractButton>
+#include <QIcon>
+#include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QDialog>
@@ -105,18 +108,29 @@ void centreOnScreen(QWidget *window)
     window->move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
 }
 
+namespace {
+
+// A box as the desktop draws its own: the message face, one plain "OK".
+void showBox(QMessageBox::Icon icon, const QString &text, QWidget *owner)
+{
+    QMessageBox box(icon, applicationTitle(), text, QMessageBox::Ok, owner);
+    box.setFont(QFont(QStringLiteral("Tahoma"), 8));
+    QAbstractButton *ok = box.button(QMessageBox::Ok);
+    ok->setText(QStringLiteral("OK"));
+    ok->setIcon(QIcon());
+    box.exec();
+}
+
+} // namespace
+
 void DesktopDialogs::showMessage(QWidget *owner, const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, owner);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
-    box.exec();
+    showBox(QMessageBox::NoIcon, text, owner);
 }
 
 void DesktopDialogs::showError(QWidget *owner, const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, applicationTitle(), errorBoxText(text), QMessageBox::Ok, owner);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
-    box.exec();
+    showBox(QMessageBox::Critical, errorBoxText(text), owner);
 }
 
 std::optional<QString> DesktopDialogs::browseFolder(QWidget *owner, const QString &title)
