@@ -6,8 +6,6 @@
 
 #include <QDir>
 #include <QFont>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
 
@@ -26,11 +24,7 @@ public:
 
 QFont designFont()
 {
-    // The design font is missing on most desktops but this one; take the
-    // nearest sans serif there at the design's 8 pt (11 pixels at 96 dpi).
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"),
-                                QStringLiteral("Liberation Sans")});
+    // The design's 8 pt, as 11 pixels at 96 dpi.
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     return font;
@@ -78,7 +72,6 @@ TLogF::TLogF(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("LogF"));
     setWindowTitle(QStringLiteral("Отчет сканирования"));
     setFont(designFont());
-    // The frame adds about 8 x 34 pixels to reach the designed outer size.
     setFixedSize(ClientWidth, ClientHeight);
     setSizeGripEnabled(false);
 

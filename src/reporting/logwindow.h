@@ -1,6 +1,7 @@
 #pragma once
 // The report window "Отчет сканирования" and the scan log it holds.
 
+#include "platform/services.h"
 #include "platform/widgets/components.h"
 
 #include <QDialog>
@@ -52,8 +53,8 @@ public:
     // Designed sizes: the window's outer size and its client area.
     static constexpr int OuterWidth = 399;
     static constexpr int OuterHeight = 309;
-    static constexpr int ClientWidth = 391;
-    static constexpr int ClientHeight = 275;
+    static constexpr int ClientWidth = OuterWidth - platform::DesignedFrame.width();
+    static constexpr int ClientHeight = OuterHeight - platform::DesignedFrame.height();
 
 protected:
     void showEvent(QShowEvent *event) override;

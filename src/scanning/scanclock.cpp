@@ -16,12 +16,6 @@ namespace {
 
 // The refresh step runs a hundred times a second for the whole run: touch a
 // label only when its text really changes, so an idle window never repaints.
-void setLabelText(QLabel *label, const QString &text)
-{
-    if (label->text() != text)
-        label->setText(text);
-}
-
 void setLabelText(QLabel *label, QStringView text)
 {
     if (label->text() != text)

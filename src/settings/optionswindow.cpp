@@ -12,12 +12,11 @@
 #include <QCollator>
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QRadioButton>
-#include <QScreen>
+#include <QShowEvent>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTreeWidget>
@@ -27,9 +26,9 @@ namespace clr = platform::clr;
 
 namespace {
 
-// The client area; the desktop's frame makes the window 514 x 340.
-constexpr int ClientWidth = 506;
-constexpr int ClientHeight = 306;
+constexpr QSize OuterSize(514, 340);
+constexpr int ClientWidth = OuterSize.width() - platform::DesignedFrame.width();
+constexpr int ClientHeight = OuterSize.height() - platform::DesignedFrame.height();
 
 constexpr TColor TreeLineColour = 0x00C8D0D4;
 
@@ -432,11 +431,11 @@ void TOptions::JvTreeView1Change(QTreeWidgetItem *node)
         return;
     QCollator collator(platform::services().locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    const QString text = node->text(0).toLower();
+    const QString text = node->text(0);
     platform::TabSheet *match = nullptr;
     for (int i = 0; i < JvPageControl1->pageCount(); ++i) {
         platform::TabSheet *page = JvPageControl1->page(i);
-        if (collator.compare(page->caption().toLower(), text) == 0)
+        if (collator.compare(page->caption(), text) == 0)
             match = page;
     }
     if (!match)
@@ -552,7 +551,8 @@ void TOptions::CheckBox9Click(QObject *)
 void TOptions::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    platform::centreOnScreen(this);
+    if (!event->spontaneous())
+        platform::centreOnScreen(this);
 }
 
 // The close box closes the window as "OK" does.

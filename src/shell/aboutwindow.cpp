@@ -3,9 +3,8 @@
 #include "platform/colors.h"
 #include "platform/services.h"
 
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
+#include <QShowEvent>
 
 using namespace platform;
 
@@ -37,7 +36,7 @@ TAboutProg::TAboutProg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("AboutProg"));
     setWindowTitle(QStringLiteral("О программе"));
-    setFixedSize(314 - 8, 211 - 34);
+    setFixedSize(QSize(314, 211) - DesignedFrame);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, toQColor(0x00FFDBBC));
@@ -70,5 +69,6 @@ void TAboutProg::JvXPButton1Click(QObject *)
 void TAboutProg::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    platform::centreOnScreen(this);
+    if (!event->spontaneous())
+        platform::centreOnScreen(this);
 }

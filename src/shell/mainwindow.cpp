@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QProxyStyle>
 #include <QStatusBar>
 #include <QStyleFactory>
@@ -34,8 +33,6 @@ namespace {
 
 // The window frame around the client area on the desktop we are laid out
 // for: the designed sizes are outer sizes.
-constexpr int FrameWidth = 8;
-constexpr int FrameHeight = 34;
 
 QFont makeFont(const QString &family, int points, bool bold = false)
 {
@@ -86,7 +83,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Антивирус Orvex 2.1"));
     setWindowIcon(pictures::applicationIcon());
-    resize(671 - FrameWidth, 564 - FrameHeight);
+    resize(QSize(671, 564) - platform::DesignedFrame);
     setFont(makeFont(QStringLiteral("MS Sans Serif"), 8));
     setColour(this, QPalette::Window, clr::BtnFace);
 

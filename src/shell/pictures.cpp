@@ -8,7 +8,7 @@ namespace pictures {
 
 namespace {
 
-enum class Shape { Circle, Square, Folder, Page, Triangle, Bars, Stop, Cross, Drive, Screen, Gear, Shield, Down };
+enum class Shape { Circle, Square, Folder, Page, Triangle, Bars, Stop, Cross, Drive, Screen, Gear, Shield, Down, Lens };
 
 struct Picture {
     const char *themeName;
@@ -20,7 +20,7 @@ struct Picture {
 // Index = the number the menus, toolbar and side bars refer to.
 const Picture table[Count] = {
     {"document-edit", Shape::Page, 0xff3a7bd5, "A"},          // 0 rename
-    {"system-search", Shape::Circle, 0xff2e8b57, "?"},        // 1 scan
+    {"system-search", Shape::Lens, 0xff2e8b57, ""},          // 1 scan
     {"computer", Shape::Screen, 0xff4169e1, ""},              // 2 my computer
     {"drive-harddisk", Shape::Drive, 0xff708090, ""},         // 3 disks
     {"drive-removable-media", Shape::Drive, 0xffcd853f, ""},  // 4
@@ -40,13 +40,13 @@ const Picture table[Count] = {
     {"edit-delete", Shape::Cross, 0xffd02020, ""},            // 18 delete
     {"package-x-generic", Shape::Square, 0xffa0522d, "Q"},    // 19 quarantine
     {"edit-clear", Shape::Square, 0xff808080, ""},            // 20
-    {"edit-find", Shape::Circle, 0xff2f4f4f, ""},             // 21
+    {"edit-find", Shape::Lens, 0xff2f4f4f, ""},               // 21
     {"dialog-information", Shape::Circle, 0xff1e90ff, "i"},   // 22 information
     {"system-run", Shape::Gear, 0xffd2691e, ""},              // 23 actions
     {"view-refresh", Shape::Circle, 0xff3cb371, ""},          // 24
     {"emblem-default", Shape::Shield, 0xff2eae4e, "+"},       // 25 cure
     {"text-x-generic", Shape::Page, 0xff5070a0, "≡"},         // 26 report
-    {"system-search", Shape::Circle, 0xffe08020, "»"},        // 27 quick scan
+    {"system-search", Shape::Lens, 0xffe08020, ""},          // 27 quick scan
     {"security-high", Shape::Shield, 0xff2060c0, ""},         // 28 monitor
     {"application-exit", Shape::Cross, 0xffa02020, ""},       // 29 exit
     {"window-new", Shape::Screen, 0xff3070d0, ""},            // 30 open
@@ -125,6 +125,13 @@ void drawShape(QPainter &p, const Picture &pic)
     case Shape::Down:
         p.drawPolygon(QPolygonF({QPointF(2, 5), QPointF(14, 5), QPointF(8, 12)}));
         p.drawLine(2, 14, 14, 14);
+        break;
+    case Shape::Lens: // a magnifying glass: the scans
+        p.setPen(QPen(dark, 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(10, 10), QPointF(14, 14));
+        p.setPen(QPen(c, 2));
+        p.setBrush(QColor(0xe8, 0xf4, 0xff));
+        p.drawEllipse(QRectF(2, 2, 9, 9));
         break;
     }
     if (*pic.glyph) {
