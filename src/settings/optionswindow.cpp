@@ -1,5 +1,6 @@
 #include "settings/optionswindow.h"
 
+#include "platform/designer.h"
 #include "platform/services.h"
 #include "platform/timers.h"
 #include "reporting/logwindow.h"
@@ -32,33 +33,7 @@ constexpr int ClientHeight = OuterSize.height() - platform::DesignedFrame.height
 
 constexpr TColor TreeLineColour = 0x00C8D0D4;
 
-template <typename W>
-W *named(W *w, const QString &name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
-void setFontColour(QWidget *w, TColor colour)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, platform::toQColor(colour));
-    w->setPalette(pal);
-}
-
-QFont designFont()
-{
-    // Where the design face is missing, the nearest sans serif stands in.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"),
-                                QStringLiteral("Liberation Sans")});
-    QFont font(QStringLiteral("MS Sans Serif"));
-    // The controls here are sized to the design face's narrow letters; wider
-    // stand-ins cut their captions short, so the narrow ones come first.
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")});
-    font.setPointSize(8);
-    return font;
-}
+using platform::named;
 
 // The tree draws its dotted lines and boxed expand buttons itself: the
 // desktop style we run under draws arrows and no lines at all.
@@ -174,7 +149,7 @@ QLabel *wrappedLabel(const QString &name, const QString &caption, const QRect &p
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     l->setGeometry(place);
-    setFontColour(l, colour);
+    platform::setColour(l, QPalette::WindowText, colour);
     return l;
 }
 
@@ -194,10 +169,8 @@ TOptions::TOptions(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("Options"));
     setWindowTitle(QStringLiteral("Настройки"));
     setFixedSize(ClientWidth, ClientHeight);
-    setFont(designFont());
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, platform::toQColor(clr::BtnFace));
-    setPalette(pal);
+    setFont(platform::makeFont(QStringLiteral("MS Sans Serif"), 8));
+    platform::setColour(this, QPalette::Window, clr::BtnFace);
 
     // Created in tab order: tree, pages, buttons.
     auto *tree = named(new NavigationTree(this), QStringLiteral("JvTreeView1"));

@@ -1,6 +1,7 @@
 #include "shell/aboutwindow.h"
 
 #include "platform/colors.h"
+#include "platform/designer.h"
 #include "platform/services.h"
 
 #include <QLabel>
@@ -14,20 +15,16 @@ QLabel *text(QWidget *parent, int x, int y, const QString &s, const QFont &font,
 {
     auto *l = new QLabel(s, parent);
     l->setFont(font);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, toQColor(colour));
-    l->setPalette(pal);
+    setColour(l, QPalette::WindowText, colour);
     l->move(x, y);
     l->adjustSize();
     return l;
 }
 
-QFont face(const QString &family, int points, bool bold = true)
+// Every text of the box is bold.
+QFont face(const QString &family, int points)
 {
-    QFont f(family);
-    f.setPointSize(points);
-    f.setBold(bold);
-    return f;
+    return makeFont(family, points, true);
 }
 
 } // namespace
@@ -38,9 +35,7 @@ TAboutProg::TAboutProg(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("О программе"));
     setFixedSize(QSize(314, 211) - DesignedFrame);
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, toQColor(0x00FFDBBC));
-    setPalette(pal);
+    setColour(this, QPalette::Window, 0x00FFDBBC);
 
     const QFont body = face(QStringLiteral("CourtierC"), 9);
     text(this, 48, 16, QStringLiteral("Антивирус"), face(QStringLiteral("DS Goose"), 14), 0x004080FF);

@@ -1,6 +1,7 @@
 #include "shell/mainwindow.h"
 
 #include "platform/files.h"
+#include "platform/designer.h"
 #include "platform/services.h"
 #include "reporting/logwindow.h"
 #include "settings/optionswindow.h"
@@ -31,36 +32,11 @@ using namespace platform;
 
 namespace {
 
-// The window frame around the client area on the desktop we are laid out
-// for: the designed sizes are outer sizes.
-
-QFont makeFont(const QString &family, int points, bool bold = false)
-{
-    QFont f(family);
-    f.setPointSize(points);
-    f.setBold(bold);
-    return f;
-}
-
-void setColour(QWidget *w, QPalette::ColorRole role, TColor colour)
-{
-    QPalette pal = w->palette();
-    pal.setColor(role, toQColor(colour));
-    w->setPalette(pal);
-}
-
 QLabel *label(const QString &name, const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
     l->setObjectName(name);
     return l;
-}
-
-template <typename W>
-W *named(W *w, const QString &name)
-{
-    w->setObjectName(name);
-    return w;
 }
 
 // Tabs as narrow as the desktop we are laid out for draws them, so that all
