@@ -375,17 +375,60 @@ QString reasonOf(const QFileDevice &file, int savedErrno)
     return text;
 }
 
+// The system calls on host paths: a descriptor or 0 on success, -1 with
+// errno set on failure.
 #ifdef _WIN32
 int openHost(const QString &hostPath, int flags)
 {
     return ::_wopen(nativeText(QDir::toNativeSeparators(hostPath)), flags | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
+
+int unlinkHost(const QString &hostPath)
+{
+    return ::_wunlink(nativeText(QDir::toNativeSeparators(hostPath)));
+}
+
+int rmdirHost(const QString &hostPath)
+{
+    return ::_wrmdir(nativeText(QDir::toNativeSeparators(hostPath)));
+}
+
+int mkdirHost(const QString &hostPath)
+{
+    return ::_wmkdir(nativeText(QDir::toNativeSeparators(hostPath)));
 }
 #else
 int openHost(const QString &hostPath, int flags)
 {
     return ::open(QFile::encodeName(hostPath).constData(), flags | O_CLOEXEC, 0666);
 }
+
+int unlinkHost(const QString &hostPath)
+{
+    return ::unlink(QFile::encodeName(hostPath).constData());
+}
+
+int rmdirHost(const QString &hostPath)
+{
+    return ::rmdir(QFile::encodeName(hostPath).constData());
+}
+
+int mkdirHost(const QString &hostPath)
+{
+    return ::mkdir(QFile::encodeName(hostPath).constData(), 0777);
+}
 #endif
+
+// Runs one of those on the host path that a program path names.
+bool onHostPath(const QString &path, QString *reason, int (*call)(const QString &hostPath))
+{
+    const Resolved resolved = resolve(path);
+    if (resolved.error)
+        return failWith(reason, resolved.error);
+    if (call(resolved.host) != 0)
+        return failWith(reason, errno);
+    return true;
+}
 
 } // namespace
 
@@ -599,43 +642,20 @@ bool DeleteFile(const QString &path, QString *reason)
 #ifdef _WIN32
     if (info.isDir())
         return failWith(reason, EISDIR);
-    if (::_wunlink(nativeText(QDir::toNativeSeparators(resolved.host))) != 0)
-        return failWith(reason, errno);
-#else
-    if (::unlink(QFile::encodeName(resolved.host).constData()) != 0)
-        return failWith(reason, errno);
 #endif
+    if (unlinkHost(resolved.host) != 0)
+        return failWith(reason, errno);
     return true;
 }
 
 bool RemoveDir(const QString &path, QString *reason)
 {
-    const Resolved resolved = resolve(path);
-    if (resolved.error)
-        return failWith(reason, resolved.error);
-#ifdef _WIN32
-    if (::_wrmdir(nativeText(QDir::toNativeSeparators(resolved.host))) != 0)
-        return failWith(reason, errno);
-#else
-    if (::rmdir(QFile::encodeName(resolved.host).constData()) != 0)
-        return failWith(reason, errno);
-#endif
-    return true;
+    return onHostPath(path, reason, rmdirHost);
 }
 
 bool CreateDir(const QString &path, QString *reason)
 {
-    const Resolved resolved = resolve(path);
-    if (resolved.error)
-        return failWith(reason, resolved.error);
-#ifdef _WIN32
-    if (::_wmkdir(nativeText(QDir::toNativeSeparators(resolved.host))) != 0)
-        return failWith(reason, errno);
-#else
-    if (::mkdir(QFile::encodeName(resolved.host).constData(), 0777) != 0)
-        return failWith(reason, errno);
-#endif
-    return true;
+    return onHostPath(path, reason, mkdirHost);
 }
 
 bool FileExists(const QString &path)

@@ -102,14 +102,8 @@ void TForm1::OTPTimer(QObject *)
     if (BScan2->isEnabled() == noFolder)
         BScan2->setEnabled(!noFolder);
 
-    int selected = -1;
-    const int rows = Viruses1->QListWidget::count();
-    for (int row = 0; row < rows; ++row) {
-        if (Viruses1->item(row)->isSelected()) {
-            selected = row;
-            break;
-        }
-    }
+    // The list keeps its one selected row at hand; no pass over the rows.
+    const int selected = Viruses1->selectedIndex();
     if (selected >= 0 && selected < Viruses1->count()) {
         // A name the threat table knows gets its own threat name; any other
         // selected detection is called by the family name, and only while

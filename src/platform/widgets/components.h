@@ -283,7 +283,7 @@ class PlayListBox : public QListWidget {
     Q_OBJECT
 public:
     explicit PlayListBox(QWidget *parent = nullptr);
-    QStringList items() const { return m_items; }
+    const QStringList &items() const { return m_items; }
     int count() const { return int(m_items.size()); }
     // Appends a name; foundAt is the host path it was found at, never shown.
     void addItem(const QString &name, const QString &foundAt = QString());
@@ -312,7 +312,6 @@ public:
 private:
     void refreshRows(int from = 0);
     void updateSelected();
-    QListWidgetItem *makeRow(const QString &text) const;
     QStringList m_items;
     QStringList m_foundAt;
     int m_selected = -1;
@@ -357,9 +356,9 @@ public:
     explicit DigitalClock(QWidget *parent = nullptr);
     ~DigitalClock() override;
     void setDateFormat(const QString &format);
-    void update();
 
 private:
+    void showTime();
     QString m_dateFormat = QStringLiteral("dd.MM.yyyy");
     std::unique_ptr<TTimer> m_timer;
 };

@@ -16,10 +16,10 @@ namespace platform {
 DigitalClock::DigitalClock(QWidget *parent) : QLabel(parent)
 {
     setAlignment(Qt::AlignCenter);
-    update();
+    showTime();
     if (services().timers) {
         m_timer = std::make_unique<TTimer>(services().timers, 1000, true);
-        m_timer->setOnTimer([this] { update(); });
+        m_timer->setOnTimer([this] { showTime(); });
     }
 }
 
@@ -30,10 +30,10 @@ void DigitalClock::setDateFormat(const QString &format)
     if (format == m_dateFormat)
         return;
     m_dateFormat = format;
-    update();
+    showTime();
 }
 
-void DigitalClock::update()
+void DigitalClock::showTime()
 {
     const Clock *clock = services().clock;
     const QDateTime now = clock ? clock->now() : QDateTime::currentDateTime();

@@ -71,16 +71,11 @@ QString PlayListBox::displayText(int index) const
     return displayText(m_items.at(index), index, m_showNumbers, m_showExtension, m_showDrive);
 }
 
-QListWidgetItem *PlayListBox::makeRow(const QString &text) const
-{
-    return new QListWidgetItem(text);
-}
-
 void PlayListBox::addItem(const QString &name, const QString &foundAt)
 {
     m_items << name;
     m_foundAt << foundAt;
-    QListWidget::addItem(makeRow(displayText(int(m_items.size()) - 1)));
+    QListWidget::addItem(displayText(int(m_items.size()) - 1));
 }
 
 void PlayListBox::clearItems()
@@ -155,11 +150,8 @@ void PlayListBox::setSelectedIndex(int index)
 
 void PlayListBox::updateSelected()
 {
-    int selected = -1;
     const QModelIndexList rows = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
-    if (!rows.isEmpty())
-        selected = rows.first().row();
-    m_selected = selected;
+    m_selected = rows.isEmpty() ? -1 : rows.first().row();
 }
 
 void PlayListBox::setItemHeight(int height)
