@@ -1,6 +1,8 @@
 // Windows-style file services over a temporary drive map: drives C: and D:
 // are links in a dosdevices folder, the current folder is a third folder.
 
+#include "filesizelimit.h"
+
 #include "platform/files.h"
 #include "platform/services.h"
 
@@ -12,9 +14,7 @@
 #include <QtTest>
 
 #include <cerrno>
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 #include <sys/xattr.h>
 
 using namespace platform;
@@ -55,35 +55,14 @@ bool ownerMayWrite(const QString &path)
     return QFileInfo(path).permissions() & QFileDevice::WriteOwner;
 }
 
-// Files may grow no larger than `bytes` while it lives: writes past that
-// fail as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = nullptr;
-};
-
 // Runs `write` with files limited to 10 bytes, as on a full disk, and gives
 // the error it raised. The limit ends before anything is checked or logged,
 // so that the test's own output is not cut short.
 std::optional<QString> failureOf(const std::function<void()> &write)
 {
     FileSizeLimit limit(10);
+    if (!limit.ok())
+        return QStringLiteral("<the file size limit could not be set>");
     try {
         write();
     } catch (const Error &e) {

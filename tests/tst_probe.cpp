@@ -173,10 +173,7 @@ void ProbeTest::probe()
     }
     QCOMPARE(Form1->Viruses1->items(), names);
 
-    QStringList shown;
-    for (int i = 0; i < Form1->Viruses1->QListWidget::count(); ++i)
-        shown << Form1->Viruses1->item(i)->text();
-    QCOMPARE(shown, rows);
+    QCOMPARE(shownRows(*Form1->Viruses1), rows);
 
     for (int i = 0; i < found.size(); ++i) {
         const QString where = Form1->Viruses1->foundAt(i);
@@ -250,10 +247,7 @@ void ProbeTest::displayOptions()
     Form1->myComp1->click();
 
     QCOMPARE(Form1->Viruses1->items(), (QStringList{"Copy.exe", "Flash.scr"}));
-    QStringList shown;
-    for (int i = 0; i < Form1->Viruses1->QListWidget::count(); ++i)
-        shown << Form1->Viruses1->item(i)->text();
-    QCOMPARE(shown, rows);
+    QCOMPARE(shownRows(*Form1->Viruses1), rows);
 }
 
 // The detection remembers the very file it stands for, even when the folder

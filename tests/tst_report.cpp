@@ -1,5 +1,6 @@
 // The scan log, the report window, "Сохранить отчет" and Logs\Scan.log.
 
+#include "filesizelimit.h"
 #include "fixture.h"
 
 #include "platform/files.h"
@@ -16,9 +17,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QtTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -53,30 +51,6 @@ void appendAll(const QStringList &entries)
     for (const QString &e : entries)
         LogF->SLOG->append(e);
 }
-
-// Lowers the largest file size this process may write, for one test.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lower = m_saved;
-        lower.rlim_cur = bytes;
-        m_ok = setrlimit(RLIMIT_FSIZE, &lower) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_ok = false;
-};
 
 } // namespace
 

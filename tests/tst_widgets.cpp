@@ -44,14 +44,6 @@ QString accessibleName(QWidget *w)
     return iface ? iface->text(QAccessible::Name) : QString();
 }
 
-QStringList rowTexts(const PlayListBox &list)
-{
-    QStringList out;
-    for (int i = 0; i < list.QListWidget::count(); ++i)
-        out << list.item(i)->text();
-    return out;
-}
-
 void writeRecord(const QString &path, const QList<QStringList> &bookmarks)
 {
     // Each bookmark: href, then attribute=value pairs.
@@ -184,7 +176,7 @@ void TestWidgets::playListKeepsSelectionAcrossOptions()
     list.setShowExtension(false);
     list.setShowNumbers(false);
     list.setShowDrive(false);
-    QCOMPARE(rowTexts(list), (QStringList{"Copy", "Auto", "Flash"}));
+    QCOMPARE(shownRows(list), (QStringList{"Copy", "Auto", "Flash"}));
     QCOMPARE(list.selectedIndex(), 2);
     QVERIFY(list.item(2)->isSelected());
     QVERIFY(list.isItemSelected(2));
@@ -212,7 +204,7 @@ void TestWidgets::playListDeleteItem()
     // A removal rebuilds the rows: later ones are renumbered, none stays selected.
     list.deleteItem(0);
     QCOMPARE(list.items(), (QStringList{"Auto.exe", "Host.exe"}));
-    QCOMPARE(rowTexts(list), (QStringList{"1. Auto.exe", "2. Host.exe"}));
+    QCOMPARE(shownRows(list), (QStringList{"1. Auto.exe", "2. Host.exe"}));
     QCOMPARE(list.foundAt(0), QStringLiteral("/c/Auto.exe"));
     QCOMPARE(list.foundAt(1), QStringLiteral("/d/Host.exe"));
     QCOMPARE(list.selectedIndex(), -1);
@@ -226,7 +218,7 @@ void TestWidgets::playListDeleteItem()
 
     list.deleteItem(5); // out of range: nothing
     list.deleteItem(-1);
-    QCOMPARE(rowTexts(list), QStringList{"1. Auto.exe"});
+    QCOMPARE(shownRows(list), QStringList{"1. Auto.exe"});
 }
 
 void TestWidgets::ledBlinksInVirtualTime()

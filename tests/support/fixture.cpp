@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include "platform/widgets/components.h"
 #include "shell/application.h"
 
 #include <QDialog>
@@ -7,6 +8,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+
+QStringList shownRows(const platform::PlayListBox &list)
+{
+    // The widget's own rows, not the names it keeps (PlayListBox::count).
+    QStringList out;
+    for (int i = 0; i < list.QListWidget::count(); ++i)
+        out << list.item(i)->text();
+    return out;
+}
 
 QStringList ScriptedDialogs::texts(Shown::Kind kind) const
 {

@@ -16,6 +16,13 @@
 
 class OrvexApplication;
 class QDialog;
+namespace platform {
+class PlayListBox;
+}
+
+// The rows of a detection list as the user reads them, whatever the names
+// behind them.
+QStringList shownRows(const platform::PlayListBox &list);
 
 class FixedClock : public platform::Clock {
 public:
