@@ -4,6 +4,7 @@
 #include "platform/services.h"
 #include "platform/timers.h"
 #include "reporting/logwindow.h"
+#include "settings/statefiles.h"
 #include "shell/globals.h"
 #include "shell/mainwindow.h"
 
@@ -391,10 +392,15 @@ void TOptions::wireOptions()
     onSelect(RadioButton7, &TOptions::RadioButton7Click);
 }
 
-// The window keeps no state files yet.
-void TOptions::FormCreate(QObject *) {}
+void TOptions::FormCreate(QObject *)
+{
+    statefiles::readOptions(*this);
+}
 
-void TOptions::FormDestroy(QObject *) {}
+void TOptions::FormDestroy(QObject *)
+{
+    statefiles::writeOptions(*this);
+}
 
 // The page whose caption names the selected node comes up; a node that names
 // no page leaves the page and the caption alone.

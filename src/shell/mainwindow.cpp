@@ -2,9 +2,11 @@
 
 #include "platform/files.h"
 #include "platform/designer.h"
+#include "platform/imagelist.h"
 #include "platform/services.h"
 #include "reporting/logwindow.h"
 #include "settings/optionswindow.h"
+#include "settings/statefiles.h"
 #include "shell/aboutwindow.h"
 #include "shell/globals.h"
 #include "shell/pictures.h"
@@ -64,6 +66,9 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     setColour(this, QPalette::Window, clr::BtnFace);
 
     buildTimers();
+    ImageList1 = named(new ImageList(QSize(16, 16), this), QStringLiteral("ImageList1"));
+    for (int i = 0; i < pictures::Count; ++i)
+        ImageList1->add(pictures::picture(i).pixmap(16, 16).toImage());
     buildMenus();
     buildToolBar();
 
@@ -575,11 +580,13 @@ void TForm1::FormCreate(QObject *)
 {
     CreateDir(QStringLiteral("Data"));
     CreateDir(QStringLiteral("Logs"));
+    statefiles::readMainWindow(*this);
 }
 
 void TForm1::FormDestroy(QObject *)
 {
     Viruses1->clearItems();
+    statefiles::writeMainWindow(*this);
 }
 
 // --- Shell commands

@@ -21,6 +21,9 @@ class QMenuBar;
 class QStatusBar;
 class QSystemTrayIcon;
 class QToolBar;
+namespace platform {
+class ImageList;
+}
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -152,6 +155,7 @@ public:
     platform::PlayListBox *Viruses1 = nullptr;
     QStatusBar *StatusBar1 = nullptr;
 
+    platform::ImageList *ImageList1 = nullptr;
     std::unique_ptr<platform::TTimer> Timer1, TimerC, OTP, ScanFolderTimer, DefenderScan;
 
 protected:

@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include "platform/streaming.h"
 #include "platform/widgets/components.h"
 #include "shell/application.h"
 
@@ -7,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QSlider>
 #include <QTest>
 
 QStringList shownRows(const platform::PlayListBox &list)
@@ -64,7 +67,7 @@ void ScriptedDialogs::showModal(QDialog *window)
         window->close();
 }
 
-OrvexFixture::OrvexFixture()
+OrvexFixture::OrvexFixture(ProgramFolder startWith)
 {
     Q_ASSERT(m_dir.isValid());
     m_previousCwd = QDir::currentPath();
@@ -84,6 +87,16 @@ OrvexFixture::OrvexFixture()
     s.driveMap = root.filePath(QStringLiteral("dosdevices"));
     s.programFolder = programFolder();
     s.trayAvailable = [] { return true; };
+
+    if (startWith == ProgramFolder::EarlierRun) {
+        const QString app = this->programFolder();
+        createFile(app + QStringLiteral("/Interface/ListV.orv"),
+                   platform::emptyComponentStream(platform::PlayListBox::staticMetaObject, QStringLiteral("Viruses1")));
+        createFile(app + QStringLiteral("/Data/StScan.res"),
+                   platform::emptyComponentStream(QSlider::staticMetaObject, QStringLiteral("JvTrackBar1")));
+        createFile(app + QStringLiteral("/Data/SetColSch.orv"),
+                   platform::emptyComponentStream(QGroupBox::staticMetaObject, QStringLiteral("GroupBox3")));
+    }
 }
 
 OrvexFixture::~OrvexFixture()

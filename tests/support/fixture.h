@@ -65,9 +65,18 @@ private:
 
 class OrvexFixture {
 public:
+    // What the program folder holds before the first start.
+    enum class ProgramFolder {
+        // What an earlier run left: the Data folder and the three state files
+        // that are read at start, holding nothing that changes a control.
+        EarlierRun,
+        // Nothing at all: the program's very first start.
+        Empty,
+    };
+
     // Makes the temporary disk: drives C: and D: in the drive map, a program
     // folder and a current folder, and installs the test services.
-    OrvexFixture();
+    explicit OrvexFixture(ProgramFolder programFolder = ProgramFolder::EarlierRun);
     ~OrvexFixture();
 
     // Starts the whole program (its four windows); stop() runs the end of run.
