@@ -111,8 +111,13 @@ OrvexFixture::~OrvexFixture()
 
 void OrvexFixture::start()
 {
-    m_app = std::make_unique<OrvexApplication>();
+    create();
     m_app->show();
+}
+
+void OrvexFixture::create()
+{
+    m_app = std::make_unique<OrvexApplication>();
 }
 
 void OrvexFixture::stop()

@@ -81,6 +81,8 @@ public:
 
     // Starts the whole program (its four windows); stop() runs the end of run.
     void start();
+    // Creates the four windows, as start() does, without showing the main one.
+    void create();
     void stop();
     OrvexApplication *app() const { return m_app.get(); }
 

@@ -1,0 +1,483 @@
+// The interface state carried from one run to the next: what a second start
+// restores and what it leaves alone, the error boxes for missing, damaged
+// and unwritable files, and files that stay whole when an exit is cut short.
+
+#include "fixture.h"
+
+#include "platform/colors.h"
+#include "platform/streaming.h"
+#include "platform/widgets/components.h"
+#include "reporting/logwindow.h"
+#include "settings/optionswindow.h"
+#include "settings/statefiles.h"
+#include "shell/application.h"
+#include "shell/globals.h"
+#include "shell/mainwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProcess>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTest>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+using platform::TColor;
+namespace clr = platform::clr;
+
+namespace {
+
+// The ten files in the order of writing, under the program folder.
+const QStringList StateFiles = {
+    "Data/System02.dll", "Data/StScan.res",    "Data/SetColSch.orv", "Interface/Scan.orv",  "Interface/Act.orv",
+    "Interface/ListV.orv", "Data/Images.iml", "Data/LastScan.orv",  "Data/System01.dll", "Data/UserSet/Path.upf",
+};
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// The files and folders under a folder, relative, sorted.
+QStringList entriesUnder(const QString &folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(folder).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+// Streams made by hand, for damaged and hostile files.
+struct StreamBuilder {
+    QByteArray bytes = QByteArray("TPF0\x01", 5);
+    StreamBuilder &name(const QByteArray &n)
+    {
+        bytes += char(n.size());
+        bytes += n;
+        return *this;
+    }
+    StreamBuilder &count(int n)
+    {
+        bytes += char(n);
+        return *this;
+    }
+    StreamBuilder &boolean(const QByteArray &property, bool on)
+    {
+        name(property);
+        bytes += char(on ? 2 : 1);
+        return *this;
+    }
+    StreamBuilder &raw(const QByteArray &b)
+    {
+        bytes += b;
+        return *this;
+    }
+};
+
+QColor textColour(const QWidget *w)
+{
+    return w->palette().color(QPalette::WindowText);
+}
+
+void chooseLevel(int level)
+{
+    // The bar is vertical with level 0 at the top: Down moves towards "Выкл.".
+    QSlider *bar = Options->JvTrackBar1;
+    while (bar->value() < level)
+        QTest::keyClick(bar, Qt::Key_Down);
+    while (bar->value() > level)
+        QTest::keyClick(bar, Qt::Key_Up);
+    QCOMPARE(bar->value(), level);
+}
+
+// What the protection level's row gives, where the table has one.
+struct LevelRow {
+    int timer1Interval;
+    bool timer1Running;
+    int monitorPeriod;
+    int indicator;
+    QLabel *TOptions::*green;
+};
+
+// The child process of the killed exit: a second run that chooses level 2
+// and ends with a limit on file sizes, so that the system kills it in the
+// middle of writing the first file longer than the limit.
+int killedExitChild(const QString &programFolder, qint64 sizeLimit)
+{
+    platform::TimerQueue queue(platform::TimerQueue::Mode::Virtual);
+    FixedClock clock;
+    ScriptedDialogs dialogs;
+    platform::Services &s = platform::services();
+    s.timers = &queue;
+    s.dialogs = &dialogs;
+    s.clock = &clock;
+    s.locale = QLocale(QLocale::Russian, QLocale::Russia);
+    s.driveMap = programFolder + QStringLiteral("/no-drives");
+    s.programFolder = programFolder;
+    s.trayAvailable = [] { return true; };
+    QDir::setCurrent(programFolder);
+    OrvexApplication app;
+    if (!dialogs.errors().isEmpty())
+        return 3;
+    chooseLevel(2);
+    Form1->NameDrive1->trigger();
+    Form1->NameDrive1->trigger();
+    const rlimit core{0, 0};
+    setrlimit(RLIMIT_CORE, &core);
+    const rlimit size{rlim_t(sizeLimit), rlim_t(sizeLimit)};
+    setrlimit(RLIMIT_FSIZE, &size);
+    app.shutdown();
+    return 0; // not reached when the limit was hit
+}
+
+} // namespace
+
+class StateFilesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartThenSecondStart();
+    void protectionLevelRestoredBeforeTheWindowShows_data();
+    void protectionLevelRestoredBeforeTheWindowShows();
+    void schemeIsNotRestored();
+    void listOptionsAcrossARestart();
+    void damagedFilesAtStart_data();
+    void damagedFilesAtStart();
+    void anotherCurrentFolder();
+    void readOnlyProgramFolderAtExit();
+    void exitKilledMidwayKeepsThePreviousFilesWhole();
+};
+
+void StateFilesTest::firstStartThenSecondStart()
+{
+    OrvexFixture f(OrvexFixture::ProgramFolder::Empty);
+    QDir::setCurrent(f.programFolder()); // a start from the program's own folder
+    QList<bool> mainShownAtBox;
+    f.dialogs.whileOpen = [&](const Shown &) { mainShownAtBox << (Form1 && Form1->isVisible()); };
+    f.start();
+
+    const QString app = f.programFolder();
+    QCOMPARE(f.dialogs.errors(),
+             (QStringList{"Cannot open file \"" + app + "/Interface/ListV.orv\". No such file or directory.",
+                          "Cannot open file \"" + app + "/Data/StScan.res\". No such file or directory."}));
+    QCOMPARE(mainShownAtBox, (QList<bool>{false, false}));
+    // Then it runs with the design-time state.
+    QVERIFY(Form1->isVisible());
+    QVERIFY(Form1->Viruses1->showNumbers() && Form1->Viruses1->showExtension() && Form1->Viruses1->showDrive());
+    QCOMPARE(Options->JvTrackBar1->value(), 0);
+    QCOMPARE(Options->GroupBox3->title(), QStringLiteral("Цветовые схемы"));
+    QCOMPARE(Options->GroupBox3->geometry(), QRect(16, 16, 257, 105));
+
+    f.dialogs.shown.clear();
+    f.stop();
+    QCOMPARE(f.dialogs.errors(), QStringList());
+    for (const QString &file : StateFiles)
+        QVERIFY2(QFileInfo(app + "/" + file).isFile(), qPrintable(file));
+    // The group box file holds the box alone, the page control files the
+    // pages and not what stands on them.
+    QVERIFY(!bytesOf(app + "/Data/SetColSch.orv").contains("RadioButton"));
+    const QByteArray optionsPages = bytesOf(app + "/Data/System02.dll");
+    QVERIFY(optionsPages.contains("TabSheet6") && !optionsPages.contains("CheckBox") && !optionsPages.contains("GroupBox"));
+    QVERIFY(bytesOf(app + "/Interface/Scan.orv").contains("CryticZones"));
+
+    // The second start finds everything.
+    f.start();
+    QCOMPARE(f.dialogs.errors(), QStringList());
+    QVERIFY(Form1->Viruses1->showNumbers() && Form1->Viruses1->showExtension() && Form1->Viruses1->showDrive());
+    QCOMPARE(Options->GroupBox3->title(), QStringLiteral("Цветовые схемы"));
+    QCOMPARE(Options->GroupBox3->geometry(), QRect(16, 16, 257, 105));
+}
+
+void StateFilesTest::protectionLevelRestoredBeforeTheWindowShows_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::newRow("Высокий") << 0;
+    QTest::newRow("Низкий") << 1;
+    QTest::newRow("Выкл.") << 2;
+}
+
+void StateFilesTest::protectionLevelRestoredBeforeTheWindowShows()
+{
+    QFETCH(int, level);
+    OrvexFixture f;
+    f.start();
+    chooseLevel(level);
+    f.stop();
+    // Level 0 is the bar's declared default: nothing is stored for it.
+    QCOMPARE(bytesOf(f.programFolder() + "/Data/StScan.res").contains("Position"), level != 0);
+
+    f.create();
+    QVERIFY(!Form1->isVisible());
+    QCOMPARE(Options->JvTrackBar1->value(), level);
+    // Level 0 runs no handler: the design-time settings stand (the row for
+    // 0 would give the scan clock 350 ms and the indicator 56).
+    const LevelRow rows[] = {
+        {42, false, 300, 25, &TOptions::Label3},
+        {42, false, 10000, 35, &TOptions::Label4},
+        {45, false, 900000, 0, &TOptions::Label5},
+    };
+    const LevelRow &want = rows[level];
+    const LevelRow &design = rows[0];
+    // Until the level's handler is in, only what the design already shows
+    // can match.
+#define PENDING_HANDLER(differs)                                                                                     \
+    if (differs)                                                                                                       \
+        QEXPECT_FAIL("", "the protection level's handler JvTrackBar1Change has not landed yet", Continue);
+    PENDING_HANDLER(want.monitorPeriod != design.monitorPeriod)
+    QCOMPARE(Form1->DefenderScan->interval(), want.monitorPeriod);
+    PENDING_HANDLER(want.timer1Interval != design.timer1Interval)
+    QCOMPARE(Form1->Timer1->interval(), want.timer1Interval);
+    QCOMPARE(Form1->Timer1->enabled(), want.timer1Running);
+    PENDING_HANDLER(want.indicator != design.indicator)
+    QCOMPARE(Form1->JvSimIndicator1->value(), want.indicator);
+    for (QLabel *TOptions::*label : {&TOptions::Label3, &TOptions::Label4, &TOptions::Label5}) {
+        const TColor colour = label == want.green ? clr::Green : clr::Blue;
+        PENDING_HANDLER(colour != (label == design.green ? clr::Green : clr::Blue))
+        QCOMPARE(textColour(Options->*label), platform::toQColor(colour));
+    }
+#undef PENDING_HANDLER
+    QCOMPARE(f.dialogs.errors(), QStringList());
+}
+
+void StateFilesTest::schemeIsNotRestored()
+{
+    OrvexFixture f;
+    f.start();
+    const TColor standardFrom = Form1->JvNavPanelHeader1->colorFrom();
+    const platform::TaskPanelColors standardBars = Form1->JvXPBar1->colors();
+    Options->RadioButton2->click(); // "Красная"
+    QEXPECT_FAIL("", "the colour schemes have not landed yet", Continue);
+    QVERIFY(Form1->JvNavPanelHeader1->colorFrom() != standardFrom);
+    f.stop();
+
+    f.start();
+    QVERIFY(Options->RadioButton1->isChecked());
+    QVERIFY(!Options->RadioButton2->isChecked());
+    QCOMPARE(Form1->JvNavPanelHeader1->colorFrom(), standardFrom);
+    QVERIFY(Form1->JvXPBar1->colors() == standardBars);
+    QCOMPARE(f.dialogs.errors(), QStringList());
+}
+
+void StateFilesTest::listOptionsAcrossARestart()
+{
+    OrvexFixture f;
+    f.createOnDrive('C', "Copy.exe");
+    f.start();
+    Form1->myComp1->click();
+    QCOMPARE(shownRows(*Form1->Viruses1), QStringList{"1. Copy.exe"});
+    Form1->Extens1->trigger(); // extensions hidden
+    QCOMPARE(shownRows(*Form1->Viruses1), QStringList{"1. Copy"});
+    Form1->NameDrive1->trigger(); // marked: the drive part stays shown
+    Form1->NameDrive1->trigger(); // unmarked: hidden
+    QVERIFY(!Form1->Viruses1->showDrive());
+    f.stop();
+
+    f.start();
+    // Extensions are back, the drive part stays hidden, the menu marks are
+    // those of the design whatever the list shows, and the list is empty.
+    QVERIFY(Form1->Viruses1->showExtension());
+    QVERIFY(Form1->Viruses1->showNumbers());
+    QVERIFY(!Form1->Viruses1->showDrive());
+    QVERIFY(Form1->Extens1->isChecked());
+    QVERIFY(!Form1->NameDrive1->isChecked());
+    QCOMPARE(Form1->Viruses1->count(), 0);
+    QCOMPARE(shownRows(*Form1->Viruses1), QStringList());
+    Form1->myComp1->click();
+    QCOMPARE(shownRows(*Form1->Viruses1), QStringList{"1. Copy.exe"});
+    QCOMPARE(f.dialogs.errors(), QStringList());
+}
+
+void StateFilesTest::damagedFilesAtStart_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("showDrive"); // the list's show-drive after the start
+
+    const QByteArray list = StreamBuilder().name("platform::PlayListBox").name("Viruses1").bytes;
+    QTest::newRow("empty list file") << "Interface/ListV.orv" << QByteArray() << "Invalid stream format." << true;
+    QTest::newRow("text in the list file") << "Interface/ListV.orv" << QByteArray("ShowDrive=0\n")
+                                           << "Invalid stream format." << true;
+    QTest::newRow("another control's file")
+        << "Interface/ListV.orv" << StreamBuilder().name("QSlider").name("JvTrackBar1").count(0).count(0).bytes
+        << "Stream holds JvTrackBar1 of class QSlider, not Viruses1 of class platform::PlayListBox." << true;
+    QTest::newRow("a later version") << "Interface/ListV.orv" << QByteArray("TPF0\x02", 5)
+                                     << "Stream version 2 is not supported." << true;
+    // What was read before the damage stays applied.
+    QTest::newRow("cut short after a value")
+        << "Interface/ListV.orv" << StreamBuilder(list).count(2).boolean("ShowDrive", false).bytes
+        << "Stream read error." << false;
+    QTest::newRow("unknown property after a value")
+        << "Interface/ListV.orv"
+        << StreamBuilder(list).count(2).boolean("ShowDrive", false).boolean("AutoScan", true).count(0).bytes
+        << "Error reading Viruses1.AutoScan: Property AutoScan does not exist." << false;
+    QTest::newRow("value of the wrong kind")
+        << "Interface/ListV.orv" << StreamBuilder(list).count(1).name("ShowDrive").raw("\x03\x02").count(0).bytes
+        << "Error reading Viruses1.ShowDrive: Invalid property value." << true;
+    QTest::newRow("count beyond the file")
+        << "Interface/ListV.orv" << StreamBuilder(list).raw("\xFF\xFF\xFF\xFF\x0F").bytes << "Invalid stream format."
+        << true;
+    // A damaged level file skips the scheme group's file, damaged or not.
+    QTest::newRow("empty level file") << "Data/StScan.res" << QByteArray() << "Invalid stream format." << true;
+}
+
+void StateFilesTest::damagedFilesAtStart()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, error);
+    QFETCH(bool, showDrive);
+    OrvexFixture f;
+    f.createFile(f.programFolder() + "/" + file, content);
+    f.createFile(f.programFolder() + "/Data/SetColSch.orv", "damaged as well");
+    f.start();
+    if (file.startsWith("Data/StScan"))
+        QCOMPARE(f.dialogs.errors(), QStringList{error});
+    else
+        QCOMPARE(f.dialogs.errors(), (QStringList{error, "Invalid stream format."}));
+    // The program runs on, the list with its design-time options but for
+    // what was read before the damage.
+    QVERIFY(Form1->isVisible());
+    QVERIFY(Form1->Viruses1->showNumbers() && Form1->Viruses1->showExtension());
+    QCOMPARE(Form1->Viruses1->showDrive(), showDrive);
+    QCOMPARE(Options->JvTrackBar1->value(), 0);
+}
+
+void StateFilesTest::anotherCurrentFolder()
+{
+    OrvexFixture f(OrvexFixture::ProgramFolder::Empty);
+    const QString app = f.programFolder(), cwd = f.currentFolder();
+    f.start();
+    QCOMPARE(f.dialogs.errors().size(), 2);
+    QVERIFY(QFileInfo(cwd + "/Data").isDir() && QFileInfo(cwd + "/Logs").isDir());
+    QVERIFY(!QFileInfo(app + "/Data").exists());
+    Form1->NameDrive1->trigger();
+    Form1->NameDrive1->trigger();
+    f.dialogs.shown.clear();
+    f.stop();
+
+    // The program folder has no Data folder: the settings window fails at its
+    // first file, the main window after its three Interface files.
+    QCOMPARE(f.dialogs.errors(),
+             (QStringList{"Cannot create file \"" + app + "/Data/System02.dll\". No such file or directory.",
+                          "Cannot create file \"" + app + "/Data/Images.iml\". No such file or directory."}));
+    QCOMPARE(entriesUnder(app), (QStringList{"Interface", "Interface/Act.orv", "Interface/ListV.orv",
+                                             "Interface/Scan.orv"}));
+    QVERIFY(!QFileInfo(cwd + "/Interface").exists());
+
+    // The next start, from the same folder, reads the list from the program
+    // folder.
+    f.dialogs.shown.clear();
+    f.start();
+    QCOMPARE(f.dialogs.errors(),
+             QStringList{"Cannot open file \"" + app + "/Data/StScan.res\". No such file or directory."});
+    QVERIFY(!Form1->Viruses1->showDrive());
+}
+
+void StateFilesTest::readOnlyProgramFolderAtExit()
+{
+    OrvexFixture f;
+    const QString app = f.programFolder();
+    f.start();
+    chooseLevel(1);
+    const QByteArray levelBefore = bytesOf(app + "/Data/StScan.res");
+    f.stop();
+    const QByteArray level1 = bytesOf(app + "/Data/StScan.res");
+    QVERIFY(level1 != levelBefore);
+
+    f.start();
+    chooseLevel(2);
+    Form1->Directory1->setText("C:\\Games");
+    const QStringList before = entriesUnder(app);
+    QMap<QString, QByteArray> contentBefore;
+    for (const QString &file : StateFiles)
+        contentBefore[file] = bytesOf(app + "/" + file);
+    for (const QString &folder : {app + "/Interface", app + "/Data/UserSet", app + "/Data", app})
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    if (geteuid() == 0 && QFile(app + "/probe").open(QIODevice::WriteOnly)) {
+        QFile::remove(app + "/probe");
+        for (const QString &folder : {app, app + "/Data", app + "/Data/UserSet", app + "/Interface"})
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        f.stop();
+        QSKIP("running as root, and the atomic writer does not yet refuse folders without write permission");
+    }
+    f.dialogs.shown.clear();
+    f.stop();
+    for (const QString &folder : {app, app + "/Data", app + "/Data/UserSet", app + "/Interface"})
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    // The first failing file of each window ends that window's writing.
+    QCOMPARE(f.dialogs.errors(),
+             (QStringList{"Cannot create file \"" + app + "/Data/System02.dll\". Permission denied.",
+                          "Cannot create file \"" + app + "/Interface/Scan.orv\". Permission denied."}));
+    QCOMPARE(entriesUnder(app), before);
+    for (const QString &file : StateFiles)
+        QCOMPARE(bytesOf(app + "/" + file), contentBefore[file]);
+    QCOMPARE(bytesOf(app + "/Data/StScan.res"), level1);
+}
+
+void StateFilesTest::exitKilledMidwayKeepsThePreviousFilesWhole()
+{
+    OrvexFixture f;
+    const QString app = f.programFolder();
+    QDir::setCurrent(app);
+    f.start();
+    chooseLevel(1);
+    f.stop();
+    QMap<QString, QByteArray> first;
+    for (const QString &file : StateFiles)
+        first[file] = bytesOf(app + "/" + file);
+    const QStringList entriesAfterFirst = entriesUnder(app);
+
+    // The limit falls inside the image list's file, the first of the main
+    // window's files that is longer than a few hundred bytes.
+    const qint64 limit = first["Data/Images.iml"].size() / 2;
+    for (const QString &file : StateFiles.mid(0, StateFiles.indexOf("Data/Images.iml")))
+        QVERIFY2(first[file].size() < limit, qPrintable(file));
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ORVEX_KILLED_EXIT_CHILD", app);
+    env.insert("ORVEX_KILLED_EXIT_LIMIT", QString::number(limit));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(120000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    // The files written before the kill are the second run's, the one being
+    // written and those after it the first run's, every one of them whole;
+    // no half-written file lies about.
+    QVERIFY(bytesOf(app + "/Data/StScan.res") != first["Data/StScan.res"]);
+    for (const QString &file : StateFiles.mid(StateFiles.indexOf("Data/Images.iml")))
+        QCOMPARE(bytesOf(app + "/" + file), first[file]);
+    QCOMPARE(entriesUnder(app), entriesAfterFirst);
+
+    f.start();
+    QCOMPARE(f.dialogs.errors(), QStringList());
+    QCOMPARE(Options->JvTrackBar1->value(), 2);
+    QVERIFY(!Form1->Viruses1->showDrive());
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    const QString childFolder = qEnvironmentVariable("ORVEX_KILLED_EXIT_CHILD");
+    if (!childFolder.isEmpty())
+        return killedExitChild(childFolder, qEnvironmentVariable("ORVEX_KILLED_EXIT_LIMIT").toLongLong());
+    StateFilesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_statefiles.moc"
