@@ -1,5 +1,6 @@
 // AntiVOrvex: the program.
 
+#include "platform/installation.h"
 #include "platform/services.h"
 #include "platform/timers.h"
 #include "shell/application.h"
@@ -27,6 +28,14 @@ int main(int argc, char *argv[])
     services.clock = &clock;
     services.locale = QLocale::system();
     services.driveMap = platform::defaultDriveMap();
+    try {
+        platform::settleFolders();
+    } catch (const platform::Error &e) {
+        // Without its own folder an installed program would scatter its
+        // files over the home folder: better not to start.
+        dialogs.showError(nullptr, e.message());
+        return 1;
+    }
 
     OrvexApplication app;
     return app.exec();
