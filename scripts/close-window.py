@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Closes the top-level X windows with a given title, as a window's close box
-does: by sending it the WM_DELETE_WINDOW request. Waits up to a timeout for
-such a window to appear; exits 1 when none did.
+does: by sending it the WM_DELETE_WINDOW request, and waits until they are
+gone. Waits up to a timeout for such a window to appear; exits 1 when none
+did or it did not close.
 
     close-window.py TITLE [TIMEOUT_SECONDS]
 """
@@ -33,6 +34,13 @@ def windows(d, w):
         yield from windows(d, c)
 
 
+def viewable(w):
+    try:
+        return w.get_attributes().map_state == X.IsViewable
+    except Exception:
+        return False  # destroyed
+
+
 def main():
     title = sys.argv[1]
     timeout = float(sys.argv[2]) if len(sys.argv) > 2 else 30.0
@@ -46,18 +54,21 @@ def main():
     while time.monotonic() < deadline:
         found = []
         for w in windows(d, root):
-            try:
-                mapped = w.get_attributes().map_state == X.IsViewable
-            except Exception:
-                continue
-            if mapped and title_of(d, w, net_name, utf8) == title:
+            if viewable(w) and title_of(d, w, net_name, utf8) == title:
                 found.append(w)
         if found:
             for w in found:
                 event = protocol.event.ClientMessage(window=w, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
                 w.send_event(event, event_mask=X.NoEventMask)
             d.flush()
-            return 0
+            # Done when they are gone, so that a following call cannot take
+            # a closing window for the next one.
+            while time.monotonic() < deadline:
+                if not any(viewable(w) for w in found):
+                    return 0
+                time.sleep(0.1)
+            print(f"the window titled {title!r} did not close", file=sys.stderr)
+            return 1
         time.sleep(0.2)
     print(f"no window titled {title!r} appeared within {timeout} s", file=sys.stderr)
     return 1

@@ -5,7 +5,12 @@
 # box. Then checks that the desktop entry and the AppStream metainfo are
 # clean, that the state files are in the per-user folder, and that nothing
 # was written into the prefix or anywhere else in the home folder.
+#
+#   scripts/install-check.sh         cmake --install into a temporary prefix
+#   scripts/install-check.sh --deb   the .deb of scripts/build-deb.sh, installed
+#                                    with apt (into /usr), removed afterwards
 set -euo pipefail
+mode="${1:-prefix}"
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/install-deps.sh"
 extra=(desktop-file-utils appstream python3-xlib)
@@ -20,24 +25,43 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-build="$here/build-install"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEX_TESTS=OFF
-cmake --build "$build" --target AntiVOrvex
-
 work="$(mktemp -d)"
 xvfb_pid=""
 app_pid=""
+remove_package=""
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  if [ -n "$remove_package" ]; then
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq orvex >/dev/null || true
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
-prefix="$work/prefix"
 home="$work/home"
 mkdir -p "$home" "$work/runtime"
 chmod 700 "$work/runtime"
-cmake --install "$build" --prefix "$prefix"
+
+if [ "$mode" = "--deb" ]; then
+  "$here/scripts/build-deb.sh"
+  dpkg-query -W -f='${Status}' orvex 2>/dev/null | grep -q "install ok installed" || remove_package=yes
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "$(ls "$here"/build-deb/orvex_*.deb | tail -1)"
+  prefix=/usr
+  # The package's own files, and its data folder.
+  snapshot_prefix() {
+    dpkg -L orvex | sort | while read -r f; do stat -c '%n %F %s %Y' "$f"; done
+    find /usr/share/orvex -printf '%p %y %s %T@\n' | sort
+  }
+else
+  build="$here/build-install"
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEX_TESTS=OFF
+  cmake --build "$build" --target AntiVOrvex
+  prefix="$work/prefix"
+  cmake --install "$build" --prefix "$prefix"
+  snapshot_prefix() { (cd "$prefix" && find . -printf '%p %y %s %T@\n' | sort); }
+fi
 
 fail() { echo "install-check: FAILED: $*" >&2; exit 1; }
 
@@ -48,8 +72,7 @@ desktop-file-validate "$desktop" | tee "$work/desktop.txt"
 appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/org.orvex.orvex.metainfo.xml"
 [ -f "$prefix/share/icons/hicolor/scalable/apps/orvex.svg" ] || fail "no icon in the hicolor theme"
 
-snapshot() { (cd "$1" && find . -printf '%p %y %s %T@\n' | sort); }
-snapshot "$prefix" > "$work/prefix-before.txt"
+snapshot_prefix > "$work/prefix-before.txt"
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
@@ -93,7 +116,7 @@ for f in Interface/Scan.orv Interface/Act.orv Interface/ListV.orv Data/Images.im
          Data/System01.dll Data/UserSet/Path.upf Data/System02.dll Data/StScan.res Data/SetColSch.orv Logs/Scan.log; do
   [ -f "$folder/$f" ] || fail "no $f in $folder"
 done
-snapshot "$prefix" > "$work/prefix-after.txt"
+snapshot_prefix > "$work/prefix-after.txt"
 diff "$work/prefix-before.txt" "$work/prefix-after.txt" || fail "something was written into the install prefix"
 # Apart from the per-user folder the home folder holds nothing but the
 # folders above it.
