@@ -5,6 +5,7 @@
 #include "fixture.h"
 
 #include "platform/colors.h"
+#include "platform/installation.h"
 #include "platform/streaming.h"
 #include "platform/widgets/components.h"
 #include "reporting/logwindow.h"
@@ -156,6 +157,8 @@ private slots:
     void anotherCurrentFolder();
     void readOnlyProgramFolderAtExit();
     void exitKilledMidwayKeepsThePreviousFilesWhole();
+    void perUserFolderOfAnInstalledProgram_data();
+    void perUserFolderOfAnInstalledProgram();
 };
 
 void StateFilesTest::firstStartThenSecondStart()
@@ -467,6 +470,36 @@ void StateFilesTest::exitKilledMidwayKeepsThePreviousFilesWhole()
     QCOMPARE(f.dialogs.errors(), QStringList());
     QCOMPARE(Options->JvTrackBar1->value(), 2);
     QVERIFY(!Form1->Viruses1->showDrive());
+}
+
+void StateFilesTest::perUserFolderOfAnInstalledProgram_data()
+{
+    QTest::addColumn<QByteArray>("xdgDataHome");
+    QTest::addColumn<QString>("folder"); // "~" for the home folder
+    QTest::newRow("XDG_DATA_HOME set") << QByteArray("/srv/data/") << "/srv/data/Orvex";
+    QTest::newRow("unset") << QByteArray() << "~/.local/share/Orvex";
+    // Relative values do not count: the folder must not move with the
+    // folder the program happens to start in.
+    QTest::newRow("relative") << QByteArray("data") << "~/.local/share/Orvex";
+}
+
+void StateFilesTest::perUserFolderOfAnInstalledProgram()
+{
+    QFETCH(QByteArray, xdgDataHome);
+    QFETCH(QString, folder);
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    if (xdgDataHome.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", xdgDataHome);
+    const QString found = platform::perUserFolder();
+    if (saved.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", saved);
+    QCOMPARE(found, folder.replace("~", QDir::homePath()));
+    // The tests run from the build folder, which no install marked.
+    QVERIFY(!platform::runsInstalled());
 }
 
 int main(int argc, char *argv[])
