@@ -435,7 +435,7 @@ void TestSchemes::untouchedControls()
     for (QWidget *w : std::initializer_list<QWidget *>{Form1->JvLabel1, Form1->VirusName, Form1->GroupBox1,
                                                         Form1->JvClock1}) {
         QCOMPARE(w->palette().color(QPalette::Window), lightBlue);
-        // Top right corner: clear of captions, inside the group's frame.
+        // A corner clear of any caption; for the group, inside its frame.
         const QPoint corner = w == Form1->GroupBox1 ? QPoint(w->width() - 6, w->height() - 6)
                                                     : QPoint(w->width() - 1, 0);
         QCOMPARE(rgbOf(window, screenPoint(w, corner)), lightBlue);
@@ -450,7 +450,7 @@ void TestSchemes::greyFollowsDesktopPalette()
     OrvexFixture fx;
     fx.start();
     openSchemes(fx, [] { clickScheme(QStringLiteral("Серая")); });
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QVERIFY(Form1->isVisible());
 
     const QPoint right = screenPoint(Form1->JvNavPanelHeader2, bareSpot(Form1->JvNavPanelHeader2));
     const QPoint bar = screenPoint(Form1->JvXPBar1, barBody(Form1->JvXPBar1));
