@@ -259,7 +259,6 @@ void StateFilesTest::schemeIsNotRestored()
     const TColor standardFrom = Form1->JvNavPanelHeader1->colorFrom();
     const platform::TaskPanelColors standardBars = Form1->JvXPBar1->colors();
     Options->RadioButton2->click(); // "Красная"
-    QEXPECT_FAIL("", "the colour schemes have not landed yet", Continue);
     QVERIFY(Form1->JvNavPanelHeader1->colorFrom() != standardFrom);
     f.stop();
 
