@@ -157,6 +157,8 @@ private slots:
     void anotherCurrentFolder();
     void readOnlyProgramFolderAtExit();
     void exitKilledMidwayKeepsThePreviousFilesWhole();
+    void hostileStreamsAreRefused_data();
+    void hostileStreamsAreRefused();
     void perUserFolderOfAnInstalledProgram_data();
     void perUserFolderOfAnInstalledProgram();
 };
@@ -469,6 +471,54 @@ void StateFilesTest::exitKilledMidwayKeepsThePreviousFilesWhole()
     QCOMPARE(f.dialogs.errors(), QStringList());
     QCOMPARE(Options->JvTrackBar1->value(), 2);
     QVERIFY(!Form1->Viruses1->showDrive());
+}
+
+void StateFilesTest::hostileStreamsAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<QString>("error");
+    const QByteArray list = StreamBuilder().name("platform::PlayListBox").name("Viruses1").bytes;
+    const auto property = [&](const QByteArray &name, const QByteArray &value) {
+        return StreamBuilder(list).count(1).name(name).raw(value).count(0).bytes;
+    };
+    const QString invalid = QStringLiteral("Error reading Viruses1.%1: Invalid property value");
+    QTest::newRow("count in more than ten bytes") << StreamBuilder(list).raw(QByteArray(11, '\x80')).bytes
+                                                  << "Invalid stream format";
+    QTest::newRow("length beyond the end") << property("Font.Name", "\x04\xFF\xFF\x03Ari") << "Stream read error";
+    QTest::newRow("empty name") << StreamBuilder(list).count(1).raw(QByteArray(1, '\0')).bytes
+                                << "Invalid stream format";
+    QTest::newRow("name with a blank") << StreamBuilder(list).count(1).name("Show Drive").raw("\x01").count(0).bytes
+                                       << "Invalid stream format";
+    QTest::newRow("unknown kind of value") << property("ShowDrive", "\x09") << "Invalid stream format";
+    QTest::newRow("text not in UTF-8") << property("Font.Name", "\x04\x02\xC3\x28") << invalid.arg("Font.Name");
+    QTest::newRow("empty face") << property("Font.Name", QByteArray("\x04\x00", 2)) << invalid.arg("Font.Name");
+    QTest::newRow("font of 100000 points") << property("Font.Size", "\x03\xC0\x9A\x0C") << invalid.arg("Font.Size");
+    QTest::newRow("colour that is none") << property("Color", "\x03\xF0\xAC\xD1\x91\x02") << invalid.arg("Color");
+    QTest::newRow("negative width") << property("Width", "\x03\x09") << invalid.arg("Width");
+    QTest::newRow("rows higher than 255") << property("ItemHeight", "\x03\x80\x04") << invalid.arg("ItemHeight");
+    QTest::newRow("child the list does not own")
+        << StreamBuilder(list).count(0).count(1).name("QSlider").name("JvTrackBar1").count(0).count(0).bytes
+        << "Error reading Viruses1: component JvTrackBar1 of class QSlider not found";
+    QTest::newRow("bytes after the component") << StreamBuilder(list).count(0).count(0).raw(QByteArray(1, 0)).bytes
+                                               << "Invalid stream format";
+}
+
+void StateFilesTest::hostileStreamsAreRefused()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(QString, error);
+    platform::PlayListBox list;
+    list.setObjectName("Viruses1");
+    const QFont font = list.font();
+    const QRect bounds = list.geometry();
+    try {
+        platform::readComponent(stream, list);
+        QFAIL("the stream was taken");
+    } catch (const platform::Error &e) {
+        QCOMPARE(e.message(), error);
+    }
+    QCOMPARE(list.font(), font);
+    QCOMPARE(list.geometry(), bounds);
 }
 
 void StateFilesTest::perUserFolderOfAnInstalledProgram_data()
