@@ -40,4 +40,4 @@ done
 echo "Seeds: $(ls "$build/seed-files" | wc -l) state files written by the program."
 
 "$fuzzer" -runs="$runs" -malloc_limit_mb=64 -rss_limit_mb=2048 -timeout=10 -max_len=65536 \
-  -print_final_stats=1 -artifact_prefix="$build/artifacts/" "$build/corpus" "$build/seed-files"
+  -print_final_stats=1 -dict="$here/fuzz/statefile.dict" -artifact_prefix="$build/artifacts/" "$build/corpus" "$build/seed-files"

@@ -28,7 +28,6 @@
 #include <QTest>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 using platform::TColor;
 namespace clr = platform::clr;
@@ -406,19 +405,20 @@ void StateFilesTest::readOnlyProgramFolderAtExit()
     QMap<QString, QByteArray> contentBefore;
     for (const QString &file : StateFiles)
         contentBefore[file] = bytesOf(app + "/" + file);
-    for (const QString &folder : {app + "/Interface", app + "/Data/UserSet", app + "/Data", app})
+    // No file can be made in the folders, and the first file of each window
+    // cannot be replaced; the others could be written, were they reached.
+    const QStringList folders = {app + "/Interface", app + "/Data/UserSet", app + "/Data", app};
+    for (const char *file : {"Data/System02.dll", "Interface/Scan.orv"})
+        QVERIFY(QFile::setPermissions(app + "/" + file, QFileDevice::ReadOwner));
+    for (const QString &folder : folders)
         QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    if (geteuid() == 0 && QFile(app + "/probe").open(QIODevice::WriteOnly)) {
-        QFile::remove(app + "/probe");
-        for (const QString &folder : {app, app + "/Data", app + "/Data/UserSet", app + "/Interface"})
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        f.stop();
-        QSKIP("running as root, and the atomic writer does not yet refuse folders without write permission");
-    }
     f.dialogs.shown.clear();
     f.stop();
-    for (const QString &folder : {app, app + "/Data", app + "/Data/UserSet", app + "/Interface"})
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const auto writable = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    for (const QString &folder : folders)
+        QFile::setPermissions(folder, writable | QFileDevice::ExeOwner);
+    for (const QString &file : StateFiles)
+        QFile::setPermissions(app + "/" + file, writable);
 
     // The first failing file of each window ends that window's writing.
     QCOMPARE(f.dialogs.errors(),
