@@ -1,5 +1,6 @@
 #include "shell/application.h"
 
+#include "platform/files.h"
 #include "platform/services.h"
 #include "reporting/logwindow.h"
 #include "settings/optionswindow.h"
@@ -53,7 +54,7 @@ OrvexApplication::OrvexApplication()
     LogF = new TLogF;
     // The report file goes where Logs was made at start-up, whatever folder a
     // dialog leaves current later.
-    LogF->setLogsBase(QDir::currentPath());
+    LogF->setLogsBase(platform::currentFolder());
     m_running = true;
 }
 
