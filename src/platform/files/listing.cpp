@@ -1,12 +1,15 @@
 // Folder look-ups: one pass over a folder's entries, and a folder's listing
 // kept for the next look-up while it provably still holds.
 //
-// A kept listing is used again only while the folder is the same folder with
-// the same modification and change times, size and link count, and only if
-// it was read after the folder's last change had settled: a change within the
-// time granularity of the file system (two seconds on FAT) could leave the
-// times as they were, so a listing read that soon is not kept. Only local
-// file systems that keep their folders' times are trusted at all.
+// A kept listing is used again only while the folder is the same folder
+// with the same times, size and link count, and while the kernel has told of
+// no change to its entries since just before it was read (a watch on the
+// folder, set up before reading). Times alone cannot prove that nothing
+// changed: a change within the time granularity of the file system (two
+// seconds on FAT) may leave them as they were. Where no watch can be had, a
+// listing is kept only when it was read after the folder's last change had
+// settled beyond that granularity. Only local file systems are trusted at
+// all: a network one changes without our kernel seeing it.
 
 #include "platform/files/host.h"
 #include "platform/files/paths.h"
@@ -20,6 +23,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/inotify.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
@@ -52,8 +56,12 @@ struct Listing {
     Identity identity;
     QByteArray names;               // every name, each ending in NUL
     std::vector<quint32> starts;
-    QHash<QString, std::vector<quint32>> byFoldedName; // made on the second use
+    // Open addressing by the hash of each folded name: slot -> index + 1.
+    // Made on the second use; cheap to make, as it copies no name.
+    std::vector<quint32> table;
+    std::vector<quint64> tableHashes;
     quint64 lastUse = 0;
+    int watch = -1;                 // the kernel's watch on the folder, if any
 
     QByteArrayView name(size_t i) const
     {
@@ -69,6 +77,73 @@ constexpr size_t kLargestKeptListing = 1000000;
 std::mutex g_mutex;
 QHash<Bytes, Listing> g_listings;
 quint64 g_uses = 0;
+int g_notify = -2;                  // the watches' descriptor; -1 when there is none
+QHash<int, QList<Bytes>> g_watched; // folders kept under each watch
+
+constexpr uint32_t kEntryChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF
+    | IN_MOVE_SELF | IN_ONLYDIR;
+
+int notifier()
+{
+    if (g_notify == -2)
+        g_notify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    return g_notify;
+}
+
+void forget(Bytes folder)
+{
+    const auto it = g_listings.find(folder);
+    if (it == g_listings.end())
+        return;
+    const int watch = it->watch;
+    g_listings.erase(it);
+    if (watch < 0)
+        return;
+    QList<Bytes> &folders = g_watched[watch];
+    folders.removeAll(folder);
+    if (folders.isEmpty()) {
+        g_watched.remove(watch);
+        ::inotify_rm_watch(g_notify, watch);
+    }
+}
+
+// Drops every listing of a folder whose entries changed since it was read.
+void takeNotice()
+{
+    if (g_notify < 0 || g_watched.isEmpty())
+        return;
+    alignas(inotify_event) char buffer[16384];
+    for (;;) {
+        const ssize_t length = ::read(g_notify, buffer, sizeof buffer);
+        if (length <= 0)
+            return;
+        for (ssize_t at = 0; at < length;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+            at += ssize_t(sizeof(inotify_event) + event->len);
+            if (event->mask & IN_Q_OVERFLOW) {
+                // Changes were lost: nothing kept can be trusted.
+                for (const Bytes &folder : g_listings.keys())
+                    forget(folder);
+                continue;
+            }
+            const QList<Bytes> folders = g_watched.value(event->wd);
+            for (const Bytes &folder : folders)
+                forget(folder);
+            if (event->mask & IN_IGNORED)
+                g_watched.remove(event->wd);
+        }
+    }
+}
+
+// A watch on the very folder that `fd` has open, so that a change made
+// between opening and watching is in the listing read after it.
+int watchFolder(int fd)
+{
+    if (notifier() < 0)
+        return -1;
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    return ::inotify_add_watch(g_notify, self.constData(), kEntryChanges);
+}
 
 // Local file systems that change a folder's times whenever its entries
 // change. Network and user-space ones may not, or not in step with us.
@@ -196,7 +271,34 @@ void evictIfFull()
     for (auto it = g_listings.begin(); it != g_listings.end(); ++it)
         if (it->lastUse < oldest->lastUse)
             oldest = it;
-    g_listings.erase(oldest);
+    forget(oldest.key());
+}
+
+quint64 hashBytes(const char *data, qsizetype size, bool upper)
+{
+    quint64 h = 1469598103934665603ull;
+    for (qsizetype i = 0; i < size; ++i) {
+        unsigned char c = static_cast<unsigned char>(data[i]);
+        if (upper && c >= 'a' && c <= 'z')
+            c = static_cast<unsigned char>(c - 32);
+        h = (h ^ c) * 1099511628211ull;
+    }
+    return h;
+}
+
+// The same for names that compare equal without regard to case.
+quint64 foldedHash(QByteArrayView name)
+{
+    if (std::none_of(name.begin(), name.end(), [](char c) { return c & 0x80; }))
+        return hashBytes(name.data(), name.size(), true);
+    const QByteArray folded = foldedName(hostText(name)).toUtf8();
+    return hashBytes(folded.constData(), folded.size(), false);
+}
+
+quint64 keyHash(const QString &key)
+{
+    const QByteArray bytes = key.toUtf8();
+    return hashBytes(bytes.constData(), bytes.size(), false);
 }
 
 void fromListing(Listing &listing, const Matcher &matches, bool wild, std::vector<Bytes> &out)
@@ -207,16 +309,28 @@ void fromListing(Listing &listing, const Matcher &matches, bool wild, std::vecto
                 out.push_back(listing.name(i).toByteArray());
         return;
     }
-    if (listing.byFoldedName.isEmpty() && !listing.starts.empty()) {
-        listing.byFoldedName.reserve(qsizetype(listing.starts.size()));
-        for (size_t i = 0; i < listing.starts.size(); ++i)
-            listing.byFoldedName[foldedName(hostText(listing.name(i)))].push_back(quint32(i));
+    if (listing.table.empty()) {
+        size_t size = 16;
+        while (size < 2 * listing.starts.size())
+            size *= 2;
+        listing.table.assign(size, 0);
+        listing.tableHashes.assign(size, 0);
+        for (size_t i = 0; i < listing.starts.size(); ++i) {
+            const quint64 h = foldedHash(listing.name(i));
+            size_t slot = size_t(h) & (size - 1);
+            while (listing.table[slot])
+                slot = (slot + 1) & (size - 1);
+            listing.table[slot] = quint32(i + 1);
+            listing.tableHashes[slot] = h;
+        }
     }
-    const auto it = listing.byFoldedName.constFind(matches.key());
-    if (it == listing.byFoldedName.cend())
-        return;
-    for (const quint32 i : *it)
-        out.push_back(listing.name(i).toByteArray());
+    const size_t mask = listing.table.size() - 1;
+    const quint64 h = keyHash(matches.key());
+    for (size_t slot = size_t(h) & mask; listing.table[slot]; slot = (slot + 1) & mask) {
+        const QByteArrayView name = listing.name(listing.table[slot] - 1);
+        if (listing.tableHashes[slot] == h && matches(name))
+            out.push_back(name.toByteArray());
+    }
 }
 
 } // namespace
@@ -240,6 +354,7 @@ int namesIn(const Bytes &folder, QStringView name, bool wild, std::vector<Bytes>
     const Matcher matches(name, wild);
 
     std::lock_guard lock(g_mutex);
+    takeNotice();
     auto kept = g_listings.find(folder);
     if (kept != g_listings.end()) {
         if (kept->identity == Identity(st)) {
@@ -248,7 +363,7 @@ int namesIn(const Bytes &folder, QStringView name, bool wild, std::vector<Bytes>
             std::sort(out.begin(), out.end());
             return 0;
         }
-        g_listings.erase(kept);
+        forget(folder);
     }
 
     timespec readAt{};
@@ -262,7 +377,9 @@ int namesIn(const Bytes &folder, QStringView name, bool wild, std::vector<Bytes>
         ::close(fd);
         return error;
     }
-    const bool keep = keepsFolderTimes(fd) && settledBefore(opened, readAt);
+    const bool local = keepsFolderTimes(fd);
+    const int watch = local ? watchFolder(fd) : -1;
+    const bool keep = local && (watch >= 0 || settledBefore(opened, readAt));
     DIR *dir = ::fdopendir(fd);
     if (!dir) {
         const int error = errno;
@@ -292,14 +409,20 @@ int namesIn(const Bytes &folder, QStringView name, bool wild, std::vector<Bytes>
             out.push_back(entryName.toByteArray());
     }
     ::closedir(dir);
+    const bool fits = listing.starts.size() <= kLargestKeptListing && listing.names.size() < qsizetype(UINT32_MAX);
+    if (readError == 0 && keep && fits) {
+        listing.lastUse = ++g_uses;
+        listing.watch = watch;
+        g_listings.insert(folder, std::move(listing));
+        if (watch >= 0 && !g_watched[watch].contains(folder))
+            g_watched[watch].append(folder);
+        evictIfFull();
+    } else if (watch >= 0 && !g_watched.contains(watch)) {
+        ::inotify_rm_watch(g_notify, watch);
+    }
     if (readError != 0) {
         out.clear();
         return readError;
-    }
-    if (keep && listing.starts.size() <= kLargestKeptListing && listing.names.size() < qsizetype(UINT32_MAX)) {
-        listing.lastUse = ++g_uses;
-        g_listings.insert(folder, std::move(listing));
-        evictIfFull();
     }
     std::sort(out.begin(), out.end());
     return 0;

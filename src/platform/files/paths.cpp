@@ -6,6 +6,7 @@
 #include "platform/services.h"
 
 #include <QCoreApplication>
+#include <QHash>
 
 #include <cerrno>
 #include <climits>
@@ -136,19 +137,31 @@ bool isWithin(const detail::Bytes &path, const detail::Bytes &root)
 }
 
 // The folder a mapped drive leads to, canonical; empty when the drive map
-// has no such drive.
+// has no such drive. The canonical path found last time is used again while
+// it still names the folder that the map's entry leads to.
 detail::Bytes mappedDrive(QChar letter)
 {
+    static QHash<QChar, std::pair<detail::Bytes, detail::Bytes>> known; // letter -> (entry, canonical)
     const detail::Bytes map = hostBytes(services().driveMap);
     if (map.isEmpty())
         return {};
     const detail::Bytes entry = detail::storedName(map, QString(letter.toLower()) + QLatin1Char(':'));
     if (entry.isEmpty())
         return {};
-    const detail::Bytes target = detail::realPath(detail::join(map, entry));
+    const detail::Bytes entryPath = detail::join(map, entry);
     struct stat st;
-    if (target.isEmpty() || !detail::statHost(target, st) || !S_ISDIR(st.st_mode))
+    if (!detail::statHost(entryPath, st) || !S_ISDIR(st.st_mode))
         return {};
+    const auto it = known.constFind(letter);
+    if (it != known.cend() && it->first == entryPath) {
+        struct stat again;
+        if (detail::statHost(it->second, again) && again.st_dev == st.st_dev && again.st_ino == st.st_ino)
+            return it->second;
+    }
+    const detail::Bytes target = detail::realPath(entryPath);
+    if (target.isEmpty())
+        return {};
+    known.insert(letter, {entryPath, target});
     return target;
 }
 
@@ -360,7 +373,13 @@ Location locate(const QString &path)
         text = text.mid(4);
     }
 
-    const Bytes cwd = currentDirectoryBytes();
+    // The current folder only where the text needs it.
+    Bytes cwd;
+    const auto current = [&cwd]() -> const Bytes & {
+        if (cwd.isEmpty())
+            cwd = currentDirectoryBytes();
+        return cwd;
+    };
     QStringView rest;
     if (text.size() >= 2 && text.at(1) == QLatin1Char(':') && isAsciiLetter(text.at(0))) {
         const QChar letter = text.at(0).toUpper();
@@ -368,20 +387,20 @@ Location locate(const QString &path)
         const Bytes mapped = mappedDrive(letter);
         const bool onRoot = !rest.isEmpty() && isSeparator(rest.at(0));
         const bool needCurrent = mapped.isEmpty() || !onRoot;
-        const std::optional<Drive> current = needCurrent ? std::optional<Drive>(currentDrive(cwd)) : std::nullopt;
-        if (mapped.isEmpty() && !(current && current->letter == letter)) {
+        const std::optional<Drive> drive = needCurrent ? std::optional<Drive>(currentDrive(current())) : std::nullopt;
+        if (mapped.isEmpty() && !(drive && drive->letter == letter)) {
             location.error = ENOENT;
             return location;
         }
-        location.root = mapped.isEmpty() ? current->root : mapped;
+        location.root = mapped.isEmpty() ? drive->root : mapped;
         // "C:Data" goes on from the current folder when C: holds it.
-        if (!onRoot && current && current->letter == letter)
-            location.parts = partsBelow(cwd, current->root);
+        if (!onRoot && drive && drive->letter == letter)
+            location.parts = partsBelow(cwd, drive->root);
     } else if (!text.isEmpty() && isSeparator(text.at(0))) {
-        location.root = currentDrive(cwd).root;
+        location.root = currentDrive(current()).root;
         rest = text;
     } else {
-        const Drive drive = currentDrive(cwd);
+        const Drive drive = currentDrive(current());
         location.root = drive.root;
         location.parts = partsBelow(cwd, drive.root);
         rest = text;
