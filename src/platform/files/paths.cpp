@@ -8,10 +8,12 @@
 #include <QCoreApplication>
 #include <QHash>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace platform {
@@ -329,15 +331,47 @@ Bytes realPath(const Bytes &path)
     return out;
 }
 
+namespace {
+
+// Whether the file system holding a folder ignores letter case, so that a
+// name found as written may be stored otherwise. Known per device.
+bool ignoresCase(dev_t device, const Bytes &folder)
+{
+    static QHash<quint64, bool> known;
+    const auto it = known.constFind(quint64(device));
+    if (it != known.cend())
+        return *it;
+    struct statfs fs;
+    if (::statfs(folder.constData(), &fs) != 0)
+        return false;
+    bool blind = false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x4d44:        // FAT
+    case 0x2011BAB0:    // exFAT
+    case 0x5346544e:    // NTFS
+        blind = true;
+        break;
+    default:
+        break;
+    }
+    known.insert(quint64(device), blind);
+    return blind;
+}
+
+} // namespace
+
 Bytes storedName(const Bytes &folder, QStringView name)
 {
     const Bytes written = hostBytes(name);
     struct stat st;
-    if (lstatHost(join(folder, written), st))
+    const bool asWritten = lstatHost(join(folder, written), st);
+    if (asWritten && !ignoresCase(st.st_dev, folder))
         return written;
     std::vector<Bytes> names;
     if (namesIn(folder, name, false, names) != 0 || names.empty())
-        return {};
+        return asWritten ? written : Bytes();
+    if (std::find(names.begin(), names.end(), written) != names.end())
+        return written;
     return names.front();
 }
 
