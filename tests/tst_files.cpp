@@ -223,6 +223,7 @@ private slots:
     void hostTextKeepsBytes();
     void hostileCurrentFolder_data();
     void hostileCurrentFolder();
+    void goneCurrentFolder();
     void namesThatDifferOnlyInCase();
     void pathForms_data();
     void pathForms();
@@ -818,6 +819,26 @@ void TestFiles::hostileCurrentFolder()
     removeTree(onDrive);
     QVERIFY(::chdir("/") == 0);
     removeTree(folder);
+}
+
+void TestFiles::goneCurrentFolder()
+{
+    // A current folder removed under us: what is relative to it names
+    // nothing, and never lands in the host's root instead.
+    const QString gone = m_root + QStringLiteral("/gone-cwd");
+    QVERIFY(QDir().mkpath(gone));
+    CurrentFolderGuard guard;
+    QVERIFY(QDir::setCurrent(gone));
+    QVERIFY(QDir().rmdir(gone));
+    QCOMPARE(currentFolder(), QString());
+    QString reason;
+    QVERIFY(!CreateDir(QStringLiteral("Data"), &reason));
+    QCOMPARE(reason, systemErrorText(ENOENT));
+    QVERIFY(!hostPathOf(QStringLiteral("\\Logs\\Scan.log")));
+    TSearchRec rec;
+    QCOMPARE(FindFirst(QStringLiteral("Copy.exe"), 0, rec), kPathNotFound);
+    QCOMPARE(FindFirst(QStringLiteral("C:\\Copy.exe"), 0, rec), 0);
+    FindClose(rec);
 }
 
 void TestFiles::namesThatDifferOnlyInCase()

@@ -112,8 +112,10 @@ detail::Bytes currentDirectoryBytes()
 {
     QByteArray buffer(PATH_MAX, Qt::Uninitialized);
     while (!::getcwd(buffer.data(), size_t(buffer.size()))) {
+        // A current folder that is gone is no folder: nothing relative may
+        // land in "/" instead.
         if (errno != ERANGE)
-            return QByteArrayLiteral("/");
+            return {};
         buffer.resize(buffer.size() * 2);
     }
     buffer.truncate(qsizetype(std::strlen(buffer.constData())));
@@ -415,7 +417,13 @@ Location locate(const QString &path)
         return cwd;
     };
     QStringView rest;
-    if (text.size() >= 2 && text.at(1) == QLatin1Char(':') && isAsciiLetter(text.at(0))) {
+    const bool driveText = text.size() >= 2 && text.at(1) == QLatin1Char(':') && isAsciiLetter(text.at(0));
+    const bool onRootOfDrive = driveText && text.size() >= 3 && isSeparator(text.at(2));
+    if (!onRootOfDrive && current().isEmpty()) {
+        location.error = ENOENT;
+        return location;
+    }
+    if (driveText) {
         const QChar letter = text.at(0).toUpper();
         rest = text.mid(2);
         const Bytes mapped = mappedDrive(letter);
@@ -561,7 +569,8 @@ QString programFolder()
 
 QString currentFolder()
 {
-    return hostText(detail::join(currentDirectoryBytes(), {}));
+    const detail::Bytes folder = currentDirectoryBytes();
+    return folder.isEmpty() ? QString() : hostText(detail::join(folder, {}));
 }
 
 QString systemErrorText(int errorNumber)
