@@ -231,7 +231,11 @@ void writeFileAtomically(const QString &path, const QByteArray &content)
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
-        if ((error == EACCES || error == EPERM) && there && S_ISREG(st.st_mode))
+        // A folder that takes no new entry (no permission, immutable, out of
+        // room for one) may still let the old file be written.
+        const bool folderRefused = error == EACCES || error == EPERM || error == EROFS || error == ENOSPC
+            || error == EDQUOT;
+        if (folderRefused && there && S_ISREG(st.st_mode))
             return writeInPlace(host, resolved.shown, content, error);
         throw creationError(resolved.shown, error);
     }
