@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -279,6 +280,42 @@ private slots:
         QCOMPARE(f->dialogs.texts(Shown::Modal), QStringList({caption}));
         QVERIFY(visibleWhileOpen);
         QVERIFY(!f->dialogs.shown.last().window->isVisible());
+    }
+
+    void escapeLeavesEveryWindowOpen_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("focus"); // the control that has the focus, "" = the window
+        QTest::newRow("report") << "ShowLog1" << "";
+        QTest::newRow("report, on its list") << "ShowLog1" << "SLOG";
+        QTest::newRow("report, on Закрыть") << "ShowLog1" << "JvXPButton1";
+        QTest::newRow("about") << "About1" << "";
+        QTest::newRow("about, on OK") << "About1" << "JvXPButton1";
+        QTest::newRow("settings") << "Settings1" << "";
+    }
+    void escapeLeavesEveryWindowOpen()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(QString, focus);
+        bool openAfterEscape = false, closedByButton = false;
+        f->dialogs.whileOpen = [&](const Shown &s) {
+            QDialog *window = qobject_cast<QDialog *>(s.window);
+            QVERIFY(window);
+            QCoreApplication::processEvents();
+            QWidget *target = focus.isEmpty() ? window : window->findChild<QWidget *>(focus);
+            QVERIFY(target);
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Escape);
+            openAfterEscape = window->isVisible();
+            // The window's own button still closes it.
+            auto *button = window->findChild<QAbstractButton *>("JvXPButton1");
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+            closedByButton = !window->isVisible();
+        };
+        Form1->findChild<QAction *>(trigger)->trigger();
+        QVERIFY(openAfterEscape);
+        QVERIFY(closedByButton);
     }
 
     void theReportButtonOpensTheReport()
