@@ -53,6 +53,8 @@ private slots:
     void notificationAreaGoneBringsTheWindowBack();
     void trayWorksWhileABoxIsOpen_data();
     void trayWorksWhileABoxIsOpen();
+    void mainWindowTakesNoInputWhileAWindowIsOpen_data();
+    void mainWindowTakesNoInputWhileAWindowIsOpen();
 };
 
 void DesktopTest::endSignals_data()
@@ -273,6 +275,43 @@ void DesktopTest::trayWorksWhileABoxIsOpen()
     f.stop();
     QVERIFY(!Form1 && !LogF);
     QVERIFY(scanLogBytes(f) != QByteArray("<missing>"));
+}
+
+void DesktopTest::mainWindowTakesNoInputWhileAWindowIsOpen_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::newRow("settings") << "Settings1";
+    QTest::newRow("about") << "About1";
+    QTest::newRow("report") << "ShowLog1";
+}
+
+// Held up by its owner alone, a window still holds up the main window.
+void DesktopTest::mainWindowTakesNoInputWhileAWindowIsOpen()
+{
+    QFETCH(QString, opener);
+    OrvexFixture f;
+    platform::DesktopDialogs desktop;
+    platform::services().dialogs = &desktop;
+    f.start();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QWidget *item = Form1->myComp1;
+    const QPoint onItem = item->mapTo(Form1, item->rect().center());
+    bool opened = false;
+    QTimer::singleShot(0, qApp, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        opened = modal && modal->isVisible();
+        QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, {}, onItem);
+        if (modal)
+            modal->close();
+    });
+    Form1->findChild<QAction *>(opener)->trigger();
+    platform::services().dialogs = &f.dialogs;
+    QVERIFY(opened);
+    QVERIFY(!Form1->Timer1->enabled());
+    QCOMPARE(LogF->SLOG->entryCount(), 0);
+    // Once it is closed, the same click scans.
+    QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, {}, onItem);
+    QVERIFY(Form1->Timer1->enabled());
 }
 
 QTEST_MAIN(DesktopTest)
