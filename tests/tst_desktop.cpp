@@ -274,7 +274,13 @@ void DesktopTest::trayWorksWhileABoxIsOpen()
     QVERIFY(!Form1->isVisible());
     f.stop();
     QVERIFY(!Form1 && !LogF);
-    QVERIFY(scanLogBytes(f) != QByteArray("<missing>"));
+    // The end of run wrote the log: the completed scan's four entries, or
+    // nothing when no scan ran.
+    const QByteArray log = scanLogBytes(f);
+    if (box == QStringLiteral("Отчет сканирования"))
+        QCOMPARE(log, QByteArray());
+    else
+        QVERIFY2(log.count("\r\n") == 4 && log.endsWith("\xE2: 22.12.2026 2:48:48\r\n"), log.constData());
 }
 
 void DesktopTest::mainWindowTakesNoInputWhileAWindowIsOpen_data()
