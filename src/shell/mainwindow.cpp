@@ -501,6 +501,8 @@ void TForm1::buildRightPane(QWidget *pane)
     column->addStretch(1);
 }
 
+static bool trayAvailable();
+
 void TForm1::buildTray()
 {
     JvTrayIcon1 = new QSystemTrayIcon(pictures::applicationIcon(), this);
@@ -509,6 +511,13 @@ void TForm1::buildTray()
     // Right click opens the menu; a click or double click does nothing.
     JvTrayIcon1->setContextMenu(JvPopupMenuTray);
     JvTrayIcon1->show();
+    // A hidden window whose notification area has gone would be out of
+    // every reach; it comes back on screen instead.
+    m_trayWatch = std::make_unique<TTimer>(&timers(), 1000, false);
+    m_trayWatch->setOnTimer([this] {
+        if (m_hidden && !trayAvailable())
+            runHandler(this, [this] { ShowApplication(); });
+    });
 }
 
 void TForm1::wireCommands()
@@ -597,9 +606,9 @@ void TForm1::BBrowseClick(QObject *)
         dialogs().browseFolder(this, QStringLiteral("Пожалуйста выберите директорию для сканирования"));
     if (!chosen)
         return;
-    // The shell's path conversion fills at most MAX_PATH characters, the
-    // terminator included.
-    Directory1->setText(chosen->left(259));
+    // Our file services take paths of any length: the whole folder, never a
+    // shortened one that names another.
+    Directory1->setText(*chosen);
 }
 
 void TForm1::ScanFoldersClick(QObject *)
@@ -614,17 +623,17 @@ void TForm1::ScanDesktopClick(QObject *)
 
 void TForm1::Settings1Click(QObject *)
 {
-    dialogs().showModal(Options);
+    dialogs().showModal(Options, this);
 }
 
 void TForm1::About1Click(QObject *)
 {
-    dialogs().showModal(AboutProg);
+    dialogs().showModal(AboutProg, this);
 }
 
 void TForm1::ShowLog1Click(QObject *)
 {
-    dialogs().showModal(LogF);
+    dialogs().showModal(LogF, this);
 }
 
 void TForm1::Exit1Click(QObject *)
@@ -676,17 +685,25 @@ void TForm1::HideApplication()
         return;
     }
     if (!m_hidden) {
+        // Also when minimised: the window keeps its maximised state under it.
+        m_restoreMaximised = windowState().testFlag(Qt::WindowMaximized);
         hide();
         m_hidden = true;
         setApplicationMinimised(true);
+        m_trayWatch->setEnabled(true);
     }
 }
 
 void TForm1::ShowApplication()
 {
     if (m_hidden || isMinimized()) {
+        const bool maximised = m_hidden ? m_restoreMaximised : windowState().testFlag(Qt::WindowMaximized);
         m_hidden = false;
-        showNormal();
+        m_trayWatch->setEnabled(false);
+        if (maximised)
+            showMaximized();
+        else
+            showNormal();
         raise();
         activateWindow();
         setApplicationMinimised(false);
