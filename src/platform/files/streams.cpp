@@ -6,6 +6,8 @@
 #include "platform/files/paths.h"
 #include "platform/services.h"
 
+#include <QRandomGenerator>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -209,6 +211,51 @@ qint64 FileStream::size() const
     return qint64(st.st_size);
 }
 
+#ifdef O_TMPFILE
+// Writes the new content into a file without a name in the old file's folder
+// and names it only once it is whole, then puts it in the old one's place:
+// a run killed midway leaves nothing half-written behind. False, with
+// nothing done, where the file system or the system cannot do this.
+static bool replaceThroughUnnamedFile(const Bytes &host, const QString &shown, const QByteArray &content, mode_t mode,
+                                      Bytes temporary)
+{
+    const int fd = ::open(detail::parentOf(host).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd < 0)
+        return false;
+    const auto fail = [&](int error) {
+        ::close(fd);
+        throw creationError(shown, error);
+    };
+    if (::fchmod(fd, mode) != 0)
+        fail(errno);
+    if (const int error = writeAll(fd, content.constData(), content.size()))
+        fail(error);
+    if (::fsync(fd) != 0)
+        fail(errno);
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0;; ++attempt) {
+        for (qsizetype i = temporary.size() - 6; i < temporary.size(); ++i)
+            temporary[i] = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW) == 0)
+            break;
+        if (errno == ENOENT && attempt == 0) {
+            ::close(fd); // no /proc to name it through
+            return false;
+        }
+        if (errno != EEXIST || attempt == 100)
+            fail(errno);
+    }
+    ::close(fd);
+    if (::rename(temporary.constData(), host.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        throw creationError(shown, error);
+    }
+    return true;
+}
+#endif
+
 void writeFileAtomically(const QString &path, const QByteArray &content)
 {
     const detail::Resolved resolved = detail::resolve(path);
@@ -228,6 +275,11 @@ void writeFileAtomically(const QString &path, const QByteArray &content)
     const QByteArrayView name = detail::baseName(host);
     Bytes temporary = detail::join(detail::parentOf(host),
                                    name.size() <= 200 ? "." + name.toByteArray() + ".XXXXXX" : QByteArray(".orvex.XXXXXX"));
+#ifdef O_TMPFILE
+    if (replaceThroughUnnamedFile(host, resolved.shown, content,
+                                  there && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : newFileMode(), temporary))
+        return;
+#endif
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
