@@ -287,13 +287,15 @@ int attributesOf(const QString &hostPath)
 {
     const QFileInfo info(hostPath);
     if (!info.exists())
-        return info.isSymLink() ? int(faArchive) : -1;
+        return info.isSymLink() ? int(faReparsePoint) : -1;
 #ifdef _WIN32
     const DWORD attributes = GetFileAttributesW(nativeText(QDir::toNativeSeparators(hostPath)));
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return -1;
-    return int(attributes & faAnyFile);
+    return int(attributes & (faAnyFile | faReparsePoint));
 #else
+    if (info.isSymLink())
+        return int(faReparsePoint) | (info.isDir() ? int(faDirectory) : 0);
     int attr = info.isDir() ? int(faDirectory) : int(faArchive);
     if (isReadOnly(info))
         attr |= faReadOnly;
@@ -586,6 +588,12 @@ bool FileSetAttr(const QString &path, int attr, QString *reason)
     if (resolved.error)
         return failWith(reason, resolved.error);
     const QFileInfo info(resolved.host);
+#ifndef _WIN32
+    // A link keeps no attributes of its own here; changing them would change
+    // the file it leads to.
+    if (info.isSymLink())
+        return true;
+#endif
     if (!info.exists())
         return failWith(reason, ENOENT);
 #ifdef _WIN32
@@ -637,7 +645,8 @@ bool DeleteFile(const QString &path, QString *reason)
     if (resolved.error)
         return failWith(reason, resolved.error);
     const QFileInfo info(resolved.host);
-    if (!info.isDir() && isReadOnly(info))
+    // Deleting a link removes the link, whatever the file it leads to is.
+    if (!info.isSymLink() && !info.isDir() && isReadOnly(info))
         return failWith(reason, EACCES);
 #ifdef _WIN32
     if (info.isDir())

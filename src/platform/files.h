@@ -30,6 +30,9 @@ enum FileAttribute : int {
     faDirectory = 0x10,
     faArchive = 0x20,
     faAnyFile = 0x3F,
+    // A symbolic link (with faDirectory when it leads to a folder): never
+    // equal to faDirectory alone, so a walk does not descend through it.
+    faReparsePoint = 0x400,
 };
 
 struct SearchState;

@@ -154,6 +154,32 @@ void PlayListBox::updateSelected()
     m_selected = rows.isEmpty() ? -1 : rows.first().row();
 }
 
+void PlayListBox::mousePressEvent(QMouseEvent *event)
+{
+    if (m_selectedAtPress == -2)
+        m_selectedAtPress = m_selected;
+    QListWidget::mousePressEvent(event);
+}
+
+void PlayListBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    QListWidget::mouseReleaseEvent(event);
+    // Told once the click is over, so that what it opens does not take the
+    // button's release.
+    const int before = m_selectedAtPress;
+    m_selectedAtPress = -2;
+    if (before != -2 && before != m_selected)
+        emit rowPicked();
+}
+
+void PlayListBox::keyPressEvent(QKeyEvent *event)
+{
+    const int before = m_selected;
+    QListWidget::keyPressEvent(event);
+    if (m_selected != before)
+        emit rowPicked();
+}
+
 void PlayListBox::setItemHeight(int height)
 {
     if (height == m_itemHeight)

@@ -1,0 +1,149 @@
+// Cure, information and the warning on picking a detection.
+
+#include "treatment/treatment.h"
+
+#include "platform/blockfiles.h"
+#include "platform/files.h"
+#include "platform/services.h"
+#include "platform/widgets/components.h"
+#include "shell/mainwindow.h"
+
+#include <QLabel>
+
+#include <cerrno>
+#include <memory>
+
+using namespace platform;
+
+namespace treatment {
+
+FilterCopyTrace *filterCopyTrace = nullptr;
+
+KeepTable::KeepTable(const TByteSet &kept)
+{
+    for (int b = 0; b < 256; ++b)
+        keep[b] = kept.test(std::size_t(b)) ? 1 : 0;
+}
+
+std::size_t filterBlock(const std::uint8_t *in, std::size_t n, std::uint8_t *out, const KeepTable &table)
+{
+    // No branch on the data: every byte is stored at the next free place and
+    // the place moves on only when the byte is kept. A dropped byte is
+    // overwritten by the next one; out never gets ahead of in.
+    const std::uint8_t *keep = table.keep;
+    std::size_t k = 0;
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const std::uint8_t a = in[i], b = in[i + 1], c = in[i + 2], d = in[i + 3];
+        out[k] = a;
+        k += keep[a];
+        out[k] = b;
+        k += keep[b];
+        out[k] = c;
+        k += keep[c];
+        out[k] = d;
+        k += keep[d];
+    }
+    for (; i < n; ++i) {
+        const std::uint8_t a = in[i];
+        out[k] = a;
+        k += keep[a];
+    }
+    return k;
+}
+
+QString ioErrorText(int errorNumber)
+{
+    switch (errorNumber) {
+    case ENOENT: return QStringLiteral("File not found");
+    case ENOTDIR: return QStringLiteral("Path not found");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("Too many open files");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ELOOP: return QStringLiteral("Access denied");
+    case ENOSPC:
+    case EFBIG:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return QStringLiteral("Disk full");
+    default: return QStringLiteral("I/O error %1").arg(errorNumber);
+    }
+}
+
+} // namespace treatment
+
+TByteSet CureKeptSet()
+{
+    TByteSet kept;
+    kept.set(10);
+    kept.set(13);
+    for (std::size_t b = 32; b < 256; ++b)
+        kept.set(b);
+    return kept;
+}
+
+void FilterCopyFile(const QString &source, const QString &destination, const TByteSet &kept)
+{
+    using namespace treatment;
+    const auto raise = [](int errorNumber) { throw Error(ioErrorText(errorNumber)); };
+
+    // Both blocks taken once, and given back on every way out.
+    const std::unique_ptr<std::uint8_t[]> in(new std::uint8_t[CopyBlock]);
+    const std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[CopyBlock]);
+    const KeepTable table(kept);
+
+    BlockReader reader;
+    if (const int error = reader.open(source))
+        raise(error);
+    // The destination is touched only once the source is open.
+    ReplacingWriter writer;
+    if (const int error = writer.open(destination))
+        raise(error);
+
+    qint64 n = 0;
+    do {
+        n = reader.read(reinterpret_cast<char *>(in.get()), qint64(CopyBlock));
+        if (n < 0)
+            raise(errno);
+        if (filterCopyTrace)
+            filterCopyTrace->reads.push_back(n);
+        const std::size_t k = filterBlock(in.get(), std::size_t(n), out.get(), table);
+        if (k > 0) {
+            if (filterCopyTrace)
+                filterCopyTrace->writes.push_back(qint64(k));
+            if (const int error = writer.write(reinterpret_cast<const char *>(out.get()), qint64(k)))
+                raise(error);
+        }
+    } while (n == qint64(CopyBlock));
+
+    if (const int error = reader.close())
+        raise(error);
+    if (const int error = writer.commit())
+        raise(error);
+}
+
+void TForm1::JvXPBar2Items4Click(QObject *)
+{
+    const QString cureds = programFolder() + QStringLiteral("Cureds");
+    CreateDir(cureds);
+    // The file where the scan found it, read and never changed.
+    const QString source = treatment::selectedFoundAt(*Viruses1);
+    if (Viruses1->selectedIndex() < 0)
+        return;
+    FilterCopyFile(source, cureds + QStringLiteral("/NEW.novir"), CureKeptSet());
+}
+
+void TForm1::InfoVirusClick(QObject *)
+{
+    dialogs().showMessage(this, QStringLiteral("Вирус: Нет данных"));
+}
+
+void TForm1::Viruses1Click(QObject *)
+{
+    if (!VirusName->text().isEmpty())
+        dialogs().showMessage(this, QStringLiteral("Внимание! Обнаружен ВИРУС!"));
+}
