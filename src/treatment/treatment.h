@@ -54,7 +54,10 @@ struct KeepTable {
     explicit KeepTable(const TByteSet &kept);
 };
 // Copies the kept bytes of in[0..n) to out, in order; returns their count.
+// Vector instructions where the processor has them.
 std::size_t filterBlock(const std::uint8_t *in, std::size_t n, std::uint8_t *out, const KeepTable &table);
+// The same without them, on every processor.
+std::size_t filterBlockPortable(const std::uint8_t *in, std::size_t n, std::uint8_t *out, const KeepTable &table);
 
 // The text of the input/output error for an errno value.
 QString ioErrorText(int errorNumber);
