@@ -1,6 +1,6 @@
 // How fast a cure filters: FilterCopyFile on 256 MiB of random bytes beside
 // the system's tr with the same kept set and beside a plain cat, each
-// writing into a file on the same file system, best of three runs each.
+// writing into a file on the same file system, best of five runs each.
 // The cure does not flush its copy to disk (its source is never changed, so
 // nothing is lost by a crash), so neither do the two tools.
 
@@ -23,11 +23,11 @@ namespace {
 
 constexpr qint64 Size = qint64(256) << 20;
 
-// Seconds of the fastest of three runs, -1 when one failed.
-double bestOfThree(const std::function<bool()> &run)
+// Seconds of the fastest of five runs, -1 when one failed.
+double bestOfFive(const std::function<bool()> &run)
 {
     double best = -1;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
         QElapsedTimer t;
         t.start();
         if (!run())
@@ -68,8 +68,7 @@ void cureSpeed()
     const QString filtered = env.path(QStringLiteral("tr.bin"));
     const QString copied = env.path(QStringLiteral("cat.bin"));
 
-    const double ours = bestOfThree([&] {
-        if (qEnvironmentVariableIsSet("EXP_RM")) QFile::remove(cured);
+    const double ours = bestOfFive([&] {
         try {
             FilterCopyFile(source, cured, CureKeptSet());
             return true;
@@ -77,11 +76,11 @@ void cureSpeed()
             return false;
         }
     });
-    const double tr = bestOfThree([&] {
+    const double tr = bestOfFive([&] {
         return tool(QStringLiteral("tr"), {QStringLiteral("-d"), QStringLiteral("\\000-\\011\\013\\014\\016-\\037")},
                     source, filtered);
     });
-    const double cat = bestOfThree([&] { return tool(QStringLiteral("cat"), {}, source, copied); });
+    const double cat = bestOfFive([&] { return tool(QStringLiteral("cat"), {}, source, copied); });
     if (ours < 0 || tr < 0 || cat < 0)
         return bench::fail("a copy failed");
 

@@ -126,6 +126,60 @@ std::size_t filterSsse3(const std::uint8_t *in, std::size_t n, std::uint8_t *out
     return k + filterScalar(in + i, n - i, out + k, keep);
 }
 
+// The kept bytes of two halves of sixteen, each packed by one shuffle.
+__attribute__((target("avx2,popcnt"))) inline void packEight(std::uint8_t *out, std::size_t &k, __m128i v,
+                                                               unsigned m0, unsigned m1)
+{
+    const __m128i p0 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(packTable.index[m0]));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out + k), _mm_shuffle_epi8(v, p0));
+    k += unsigned(__builtin_popcount(m0));
+    const __m128i p1 =
+        _mm_add_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(packTable.index[m1])), _mm_set1_epi8(8));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out + k), _mm_shuffle_epi8(v, p1));
+    k += unsigned(__builtin_popcount(m1));
+}
+
+// The same, thirty-two bytes at a time: the look-ups on both lanes at once,
+// the packing in four pieces of eight.
+__attribute__((target("avx2,popcnt")))
+std::size_t filterAvx2(const std::uint8_t *in, std::size_t n, std::uint8_t *out, const std::uint8_t *keep)
+{
+    alignas(16) std::uint8_t lowRows[16] = {}, highRows[16] = {}, rowBit[16];
+    for (int c = 0; c < 16; ++c)
+        for (int h = 0; h < 16; ++h)
+            if (keep[h * 16 + c])
+                (h < 8 ? lowRows : highRows)[c] |= std::uint8_t(1u << (h & 7));
+    for (int h = 0; h < 16; ++h)
+        rowBit[h] = std::uint8_t(1u << (h & 7));
+    const __m256i low = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(lowRows)));
+    const __m256i high = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(highRows)));
+    const __m256i bits = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(rowBit)));
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i seven = _mm256_set1_epi8(7);
+
+    std::size_t k = 0;
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i));
+        const __m256i lo = _mm256_and_si256(v, nibble);
+        const __m256i hi = _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble);
+        const __m256i inHigh = _mm256_cmpgt_epi8(hi, seven);
+        const __m256i rows = _mm256_blendv_epi8(_mm256_shuffle_epi8(low, lo), _mm256_shuffle_epi8(high, lo), inHigh);
+        const __m256i bit = _mm256_shuffle_epi8(bits, hi);
+        const __m256i kept = _mm256_cmpeq_epi8(_mm256_and_si256(rows, bit), bit);
+        const unsigned mask = unsigned(_mm256_movemask_epi8(kept));
+        packEight(out, k, _mm256_castsi256_si128(v), mask & 0xFF, (mask >> 8) & 0xFF);
+        packEight(out, k, _mm256_extracti128_si256(v, 1), (mask >> 16) & 0xFF, mask >> 24);
+    }
+    return k + filterScalar(in + i, n - i, out + k, keep);
+}
+
+bool haveAvx2()
+{
+    static const bool have = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    return have;
+}
+
 bool haveSsse3()
 {
     static const bool have = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
@@ -138,6 +192,8 @@ bool haveSsse3()
 std::size_t filterBlock(const std::uint8_t *in, std::size_t n, std::uint8_t *out, const KeepTable &table)
 {
 #ifdef ORVEX_FILTER_SSSE3
+    if (haveAvx2())
+        return filterAvx2(in, n, out, table.keep);
     if (haveSsse3())
         return filterSsse3(in, n, out, table.keep);
 #endif
