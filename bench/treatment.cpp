@@ -1,6 +1,7 @@
 // How fast a cure filters: FilterCopyFile on 256 MiB of random bytes beside
 // the system's tr with the same kept set and beside a plain cat, each
-// writing into a file on the same file system, best of five runs each.
+// writing into a file on the same file system, the fastest of five
+// rounds each.
 // The cure does not flush its copy to disk (its source is never changed, so
 // nothing is lost by a crash), so neither do the two tools.
 
@@ -23,17 +24,21 @@ namespace {
 
 constexpr qint64 Size = qint64(256) << 20;
 
-// Seconds of the fastest of five runs, -1 when one failed.
-double bestOfFive(const std::function<bool()> &run)
+// Seconds of the fastest of five rounds for each run, the runs taking
+// turns in each round so that a busy moment of the machine falls on all of
+// them alike; empty when one failed.
+std::vector<double> fastestOfFiveRounds(const std::vector<std::function<bool()>> &runs)
 {
-    double best = -1;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer t;
-        t.start();
-        if (!run())
-            return -1;
-        const double s = double(t.nsecsElapsed()) / 1e9;
-        best = best < 0 ? s : std::min(best, s);
+    std::vector<double> best(runs.size(), -1);
+    for (int round = 0; round < 5; ++round) {
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            QElapsedTimer t;
+            t.start();
+            if (!runs[i]())
+                return {};
+            const double s = double(t.nsecsElapsed()) / 1e9;
+            best[i] = best[i] < 0 ? s : std::min(best[i], s);
+        }
     }
     return best;
 }
@@ -68,21 +73,25 @@ void cureSpeed()
     const QString filtered = env.path(QStringLiteral("tr.bin"));
     const QString copied = env.path(QStringLiteral("cat.bin"));
 
-    const double ours = bestOfFive([&] {
-        try {
-            FilterCopyFile(source, cured, CureKeptSet());
-            return true;
-        } catch (...) {
-            return false;
-        }
+    const std::vector<double> times = fastestOfFiveRounds({
+        [&] {
+            try {
+                FilterCopyFile(source, cured, CureKeptSet());
+                return true;
+            } catch (...) {
+                return false;
+            }
+        },
+        [&] {
+            return tool(QStringLiteral("tr"),
+                        {QStringLiteral("-d"), QStringLiteral("\\000-\\011\\013\\014\\016-\\037")}, source,
+                        filtered);
+        },
+        [&] { return tool(QStringLiteral("cat"), {}, source, copied); },
     });
-    const double tr = bestOfFive([&] {
-        return tool(QStringLiteral("tr"), {QStringLiteral("-d"), QStringLiteral("\\000-\\011\\013\\014\\016-\\037")},
-                    source, filtered);
-    });
-    const double cat = bestOfFive([&] { return tool(QStringLiteral("cat"), {}, source, copied); });
-    if (ours < 0 || tr < 0 || cat < 0)
+    if (times.empty())
         return bench::fail("a copy failed");
+    const double ours = times[0], tr = times[1], cat = times[2];
 
     QFile a(cured), b(filtered);
     if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
