@@ -665,6 +665,16 @@ void TreatmentTest::warningOnEachPick()
     QCOMPARE(s.f.dialogs.messages(), (QStringList{warning, warning}));
     QTest::keyClick(Form1->Viruses1, Qt::Key_Home);
     QCOMPARE(s.f.dialogs.messages(), (QStringList{warning, warning, warning}));
+
+    // The right button, which opens the popup, picks no row: the popup's
+    // command acts on the row picked before.
+    PlayListBox *list = Form1->Viruses1;
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, list->visualItemRect(list->item(1)).center());
+    QCOMPARE(list->selectedIndex(), 0);
+    QCOMPARE(s.f.dialogs.messages().size(), 3);
+    Form1->N3->trigger();
+    QCOMPARE(s.f.dialogs.messages().last(), QString("Зараженный файл: Copy.exe удален!"));
+    QCOMPARE(shownRows(*list), QStringList{"1. Host.exe"});
 }
 
 QTEST_MAIN(TreatmentTest)

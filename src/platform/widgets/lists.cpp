@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -156,6 +157,12 @@ void PlayListBox::updateSelected()
 
 void PlayListBox::mousePressEvent(QMouseEvent *event)
 {
+    // The right button opens the popup for the row already selected, as in
+    // the list box this stands for; it picks nothing.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
     if (m_selectedAtPress == -2)
         m_selectedAtPress = m_selected;
     QListWidget::mousePressEvent(event);
@@ -163,6 +170,10 @@ void PlayListBox::mousePressEvent(QMouseEvent *event)
 
 void PlayListBox::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
     QListWidget::mouseReleaseEvent(event);
     // Told once the click is over, so that what it opens does not take the
     // button's release.
