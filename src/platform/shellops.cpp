@@ -154,11 +154,7 @@ public:
         : m_request(request), m_total(std::max<qint64>(totalBytes, 1)), m_start(nowMs())
     {
     }
-    ~Progress()
-    {
-        if (m_dialog)
-            m_dialog->deleteLater();
-    }
+    ~Progress() { delete m_dialog; }
 
     // Returns false once the user has cancelled.
     bool step(qint64 moreBytes, const QString &name)
