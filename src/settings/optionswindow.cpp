@@ -389,6 +389,10 @@ void TOptions::wireOptions()
     onSelect(RadioButton5, &TOptions::RadioButton5Click);
     onSelect(RadioButton6, &TOptions::RadioButton6Click);
     onSelect(RadioButton7, &TOptions::RadioButton7Click);
+    onSelect(RadioButton1, &TOptions::RadioButton1Click);
+    onSelect(RadioButton2, &TOptions::RadioButton2Click);
+    onSelect(RadioButton3, &TOptions::RadioButton3Click);
+    onSelect(RadioButton4, &TOptions::RadioButton4Click);
 }
 
 // The window keeps no state files yet.
