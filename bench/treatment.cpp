@@ -3,7 +3,9 @@
 // writing into a file on the same file system, the fastest of five
 // rounds each.
 // The cure does not flush its copy to disk (its source is never changed, so
-// nothing is lost by a crash), so neither do the two tools.
+// nothing is lost by a crash), so neither do the two tools. Each writes a
+// fresh file in every round: replacing one makes some file systems write
+// the new one back at once, which would measure the disk, not the copy.
 
 #include "bench.h"
 
@@ -75,6 +77,7 @@ void cureSpeed()
 
     const std::vector<double> times = fastestOfFiveRounds({
         [&] {
+            QFile::remove(cured);
             try {
                 FilterCopyFile(source, cured, CureKeptSet());
                 return true;
@@ -83,11 +86,15 @@ void cureSpeed()
             }
         },
         [&] {
+            QFile::remove(filtered);
             return tool(QStringLiteral("tr"),
                         {QStringLiteral("-d"), QStringLiteral("\\000-\\011\\013\\014\\016-\\037")}, source,
                         filtered);
         },
-        [&] { return tool(QStringLiteral("cat"), {}, source, copied); },
+        [&] {
+            QFile::remove(copied);
+            return tool(QStringLiteral("cat"), {}, source, copied);
+        },
     });
     if (times.empty())
         return bench::fail("a copy failed");
