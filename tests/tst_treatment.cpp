@@ -115,6 +115,8 @@ private slots:
     void deleteReadOnlyOrHidden_data();
     void deleteReadOnlyOrHidden();
     void deleteThatFails();
+    void deleteWhatBecameAFolder_data();
+    void deleteWhatBecameAFolder();
     void deleteALink();
     void deleteWhileTheListIsRebuilt();
     void deleteFolderTree_data();
@@ -277,6 +279,40 @@ void TreatmentTest::deleteThatFails()
     QCOMPARE(contentOf(s.copy), Example);
     // Left as it was found, read-only included.
     QCOMPARE(FileGetAttr(s.copy), faArchive | faReadOnly);
+}
+
+void TreatmentTest::deleteWhatBecameAFolder_data()
+{
+    QTest::addColumn<bool>("hiddenSubfolder");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("plain folders") << false << QStringList{"Зараженный файл: Copy.exe удален!"}
+                                   << QStringList{"1. Host.exe"};
+    QTest::newRow("with a hidden subfolder")
+        << true << QStringList{"Could NOT delete C:\\Copy.exe\\sub", "Не удалось удалить Файл"}
+        << QStringList{"1. Copy.exe", "2. Host.exe"};
+}
+
+void TreatmentTest::deleteWhatBecameAFolder()
+{
+    QFETCH(bool, hiddenSubfolder);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, rows);
+
+    Scanned s;
+    // Since the scan, a folder of that name stands where the file was.
+    QVERIFY(QFile::remove(s.copy));
+    s.f.createFile(s.copy + "/inner.exe");
+    s.f.createFile(s.copy + "/sub/deeper.exe");
+    QVERIFY(FileSetAttr(s.copy + "/sub/deeper.exe", faReadOnly));
+    if (hiddenSubfolder && !FileSetAttr(s.copy + "/sub", faHidden))
+        QSKIP("cannot mark a folder hidden here");
+    pick(0);
+    press(Treatment::Delete, Via::SideBar);
+    QCOMPARE(s.f.dialogs.messages(), messages);
+    QCOMPARE(shownRows(*Form1->Viruses1), rows);
+    QCOMPARE(QFileInfo::exists(s.copy), hiddenSubfolder);
+    QVERIFY(!QFileInfo::exists(s.copy + "/inner.exe"));
 }
 
 void TreatmentTest::deleteALink()
