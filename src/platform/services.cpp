@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QWindow>
 
 namespace platform {
 
@@ -114,6 +115,11 @@ namespace {
 void showBox(QMessageBox::Icon icon, const QString &text, QWidget *owner)
 {
     QMessageBox box(icon, applicationTitle(), text, QMessageBox::Ok, owner);
+    // Modal to its owner only: an application-modal box would also hold up
+    // the tray icon, and a hidden program with a box open could then be
+    // neither opened nor ended from the tray.
+    if (owner)
+        box.setWindowModality(Qt::WindowModal);
     box.setFont(QFont(QStringLiteral("Tahoma"), 8));
     QAbstractButton *ok = box.button(QMessageBox::Ok);
     ok->setText(QStringLiteral("OK"));
@@ -160,8 +166,17 @@ std::optional<QString> DesktopDialogs::saveFile(QWidget *owner, const SaveFileRe
     return windowsPathOf(chosen);
 }
 
-void DesktopDialogs::showModal(QDialog *window)
+void DesktopDialogs::showModal(QDialog *window, QWidget *owner)
 {
+    if (owner) {
+        // As a box: the window holds up its owner, not the tray icon. It has
+        // no parent widget of its own (it would take on the owner's colours),
+        // so it is tied to the owner's window for the desktop.
+        window->setWindowModality(Qt::WindowModal);
+        window->winId();
+        owner->window()->winId();
+        window->windowHandle()->setTransientParent(owner->window()->windowHandle());
+    }
     window->exec();
 }
 

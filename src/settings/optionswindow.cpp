@@ -130,6 +130,8 @@ QGroupBox *groupBox(const QString &name, const QString &caption, const QRect &pl
 {
     auto *box = named(new QGroupBox(caption, parent), name);
     box->setGeometry(place);
+    // Left unnamed, a group inside another is announced by the outer title.
+    box->setAccessibleName(caption);
     return box;
 }
 

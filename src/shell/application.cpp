@@ -1,5 +1,6 @@
 #include "shell/application.h"
 
+#include "platform/endrequests.h"
 #include "platform/services.h"
 #include "reporting/logwindow.h"
 #include "settings/optionswindow.h"
@@ -55,6 +56,12 @@ OrvexApplication::OrvexApplication()
     // dialog leaves current later.
     LogF->setLogsBase(QDir::currentPath());
     m_running = true;
+    // A logout, `kill` or a closed terminal leaves the way "Выход" does, from
+    // whatever state the window is in, so the log and the state get written.
+    m_endRequests = std::make_unique<platform::EndRequests>([] {
+        if (Form1)
+            Form1->Exit1Click(Form1);
+    });
 }
 
 OrvexApplication::~OrvexApplication()
@@ -78,6 +85,9 @@ void OrvexApplication::shutdown()
     if (!m_running)
         return;
     m_running = false;
+    // Once the end of run has begun, a further request ends the process the
+    // system's way, as a second Ctrl+C does.
+    m_endRequests.reset();
     using platform::runHandler;
     runHandler(nullptr, [] { LogF->FormDestroy(LogF); });
     delete LogF;

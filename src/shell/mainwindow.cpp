@@ -498,6 +498,8 @@ void TForm1::buildRightPane(QWidget *pane)
     column->addStretch(1);
 }
 
+static bool trayAvailable();
+
 void TForm1::buildTray()
 {
     JvTrayIcon1 = new QSystemTrayIcon(pictures::applicationIcon(), this);
@@ -506,6 +508,13 @@ void TForm1::buildTray()
     // Right click opens the menu; a click or double click does nothing.
     JvTrayIcon1->setContextMenu(JvPopupMenuTray);
     JvTrayIcon1->show();
+    // A hidden window whose notification area has gone would be out of
+    // every reach; it comes back on screen instead.
+    m_trayWatch = std::make_unique<TTimer>(&timers(), 1000, false);
+    m_trayWatch->setOnTimer([this] {
+        if (m_hidden && !trayAvailable())
+            runHandler(this, [this] { ShowApplication(); });
+    });
 }
 
 void TForm1::wireCommands()
@@ -622,17 +631,17 @@ void TForm1::ScanDesktopClick(QObject *)
 
 void TForm1::Settings1Click(QObject *)
 {
-    dialogs().showModal(Options);
+    dialogs().showModal(Options, this);
 }
 
 void TForm1::About1Click(QObject *)
 {
-    dialogs().showModal(AboutProg);
+    dialogs().showModal(AboutProg, this);
 }
 
 void TForm1::ShowLog1Click(QObject *)
 {
-    dialogs().showModal(LogF);
+    dialogs().showModal(LogF, this);
 }
 
 void TForm1::Exit1Click(QObject *)
@@ -684,17 +693,25 @@ void TForm1::HideApplication()
         return;
     }
     if (!m_hidden) {
+        // Also when minimised: the window keeps its maximised state under it.
+        m_restoreMaximised = windowState().testFlag(Qt::WindowMaximized);
         hide();
         m_hidden = true;
         setApplicationMinimised(true);
+        m_trayWatch->setEnabled(true);
     }
 }
 
 void TForm1::ShowApplication()
 {
     if (m_hidden || isMinimized()) {
+        const bool maximised = m_hidden ? m_restoreMaximised : windowState().testFlag(Qt::WindowMaximized);
         m_hidden = false;
-        showNormal();
+        m_trayWatch->setEnabled(false);
+        if (maximised)
+            showMaximized();
+        else
+            showNormal();
         raise();
         activateWindow();
         setApplicationMinimised(false);

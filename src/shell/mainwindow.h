@@ -182,6 +182,10 @@ private:
 
     bool m_hidden = false;
     bool m_centred = false;
+    // The state the window comes back in from the notification area.
+    bool m_restoreMaximised = false;
+    // While hidden: looks whether the notification area is still there.
+    std::unique_ptr<platform::TTimer> m_trayWatch;
 
     // --- Reporting: the report name the save dialog offers again in this run.
     QString m_lastReportName;
