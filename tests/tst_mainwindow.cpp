@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/widgets/components.h"
 #include "reporting/logwindow.h"
+#include "scanning/patterns.h"
 #include "settings/optionswindow.h"
 #include "shell/aboutwindow.h"
 #include "shell/globals.h"
@@ -317,11 +318,22 @@ private slots:
         f->dialogs.browseAnswer = QString("C:\\Data");
         a->trigger();
         QCOMPARE(Form1->Directory1->text(), QString("C:\\Data"));
-        // The shell's path conversion holds MAX_PATH characters with the terminator.
-        const QString deep = "C:\\" + QString(300, 'a');
+        // A folder deeper than 259 characters goes whole into the edit: cut
+        // there, the text would name its parent, which would be scanned.
+        const QString parent = "C:\\" + QString(127, 'a') + "\\" + QString(127, 'b') + "\\";
+        QCOMPARE(parent.size(), 259);
+        const QString deep = parent + QString(40, 'c');
+        const QString deepHost = f->drive('C') + "/" + QString(127, 'a') + "/" + QString(127, 'b') + "/" + QString(40, 'c');
+        f->createFile(deepHost + "/Host.exe");
+        f->createFile(QFileInfo(deepHost).path() + "/Copy.exe");
         f->dialogs.browseAnswer = deep;
         a->trigger();
-        QCOMPARE(Form1->Directory1->text(), deep.left(259));
+        QCOMPARE(Form1->Directory1->text(), deep);
+        Form1->Viruses1->clearItems();
+        for (const QStringView name : scanning::FolderNames)
+            Form1->ProbePattern(Form1->FolderPattern(name.toString()));
+        QCOMPARE(shownRows(*Form1->Viruses1), QStringList({"1. Host.exe"}));
+        QDir(f->drive('C') + "/" + QString(127, 'a')).removeRecursively();
     }
 
     void pageSwitchesOnlySwitchPages()

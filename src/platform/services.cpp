@@ -40,9 +40,13 @@ Dialogs &dialogs()
 
 QString defaultDriveMap()
 {
-    QString prefix = qEnvironmentVariable("WINEPREFIX");
+    // Taken once at start, and made absolute then: a dialog that moves the
+    // current folder later must not take the drives with it.
+    QString prefix = hostText(qgetenv("WINEPREFIX"));
     if (prefix.isEmpty())
-        prefix = QDir::homePath() + QStringLiteral("/.wine");
+        prefix = hostText(qgetenv("HOME")) + QStringLiteral("/.wine");
+    if (!prefix.startsWith(QLatin1Char('/')))
+        prefix = currentFolder() + prefix;
     return QDir::cleanPath(prefix + QStringLiteral("/dosdevices"));
 }
 

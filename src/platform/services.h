@@ -94,7 +94,8 @@ Services &services();
 TimerQueue &timers();
 Dialogs &dialogs();
 
-// The platform's default drive map: dosdevices in the Wine prefix.
+// The platform's default drive map: dosdevices in the Wine prefix, as an
+// absolute path (a relative WINEPREFIX counts from the folder current now).
 QString defaultDriveMap();
 
 // "22.12.2026 2:48:48": short date, blank, long time, no time zone; the time

@@ -1,6 +1,7 @@
 #include "shell/application.h"
 
 #include "platform/endrequests.h"
+#include "platform/files.h"
 #include "platform/services.h"
 #include "reporting/logwindow.h"
 #include "settings/optionswindow.h"
@@ -54,7 +55,7 @@ OrvexApplication::OrvexApplication()
     LogF = new TLogF;
     // The report file goes where Logs was made at start-up, whatever folder a
     // dialog leaves current later.
-    LogF->setLogsBase(QDir::currentPath());
+    LogF->setLogsBase(platform::currentFolder());
     m_running = true;
     // A logout, `kill` or a closed terminal leaves the way "Выход" does, from
     // whatever state the window is in, so the log and the state get written.

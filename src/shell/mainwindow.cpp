@@ -614,9 +614,9 @@ void TForm1::BBrowseClick(QObject *)
         dialogs().browseFolder(this, QStringLiteral("Пожалуйста выберите директорию для сканирования"));
     if (!chosen)
         return;
-    // The shell's path conversion fills at most MAX_PATH characters, the
-    // terminator included.
-    Directory1->setText(chosen->left(259));
+    // Our file services take paths of any length: the whole folder, never a
+    // shortened one that names another.
+    Directory1->setText(*chosen);
 }
 
 void TForm1::ScanFoldersClick(QObject *)
