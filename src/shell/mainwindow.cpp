@@ -30,6 +30,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 using namespace platform;
 
 namespace {
@@ -567,6 +569,19 @@ void TForm1::wireCommands()
     menu(Settings1, &TForm1::Settings1Click);
     menu(ToolButton9, &TForm1::Settings1Click);
     menu(About1, &TForm1::About1Click);
+
+    // Treatment of detections
+    for (auto [item, entry, popup, handler] :
+         {std::tuple{DelV, N11, N3, &TForm1::JvXPBar2Items2Click}, std::tuple{RenameV, N13, N7, &TForm1::JvXPBar2Items1Click},
+          std::tuple{MoveV, N12, N6, &TForm1::JvXPBar2Items0Click},
+          std::tuple{HealthFile1, N16, N15, &TForm1::JvXPBar2Items4Click}}) {
+        button(item, handler);
+        menu(entry, handler);
+        menu(popup, handler);
+    }
+    button(InfoVir, &TForm1::InfoVirusClick);
+    menu(InfoVirus, &TForm1::InfoVirusClick);
+    connect(Viruses1, &PlayListBox::rowPicked, this, on(Viruses1, &TForm1::Viruses1Click));
 
     // The shell
     menu(Tray1, &TForm1::Tray1Click);

@@ -81,6 +81,14 @@ public:
     // --- Reporting
     void SaveLogScanClick(QObject *Sender = nullptr);
 
+    // --- Treatment of detections
+    void JvXPBar2Items2Click(QObject *Sender = nullptr); // delete
+    void JvXPBar2Items1Click(QObject *Sender = nullptr); // rename
+    void JvXPBar2Items0Click(QObject *Sender = nullptr); // quarantine
+    void JvXPBar2Items4Click(QObject *Sender = nullptr); // cure
+    void InfoVirusClick(QObject *Sender = nullptr);
+    void Viruses1Click(QObject *Sender = nullptr);
+
     // --- Controls (designer names)
     QMenuBar *MainMenu1 = nullptr;
     QMenu *File1 = nullptr, *View1 = nullptr, *Scanning1 = nullptr, *Service1 = nullptr, *Help1 = nullptr;
