@@ -110,7 +110,7 @@ void TForm1::buildTimers()
     TimerC = std::make_unique<TTimer>(&timers(), 1, false);
     OTP = std::make_unique<TTimer>(&timers(), 1, true);
     ScanFolderTimer = std::make_unique<TTimer>(&timers(), 1, false);
-    DefenderScan = std::make_unique<TTimer>(&timers(), 300, false);
+    DefenderScan = std::make_unique<TThreadTimer>(&timers(), 300, false);
 }
 
 void TForm1::buildMenus()
@@ -544,6 +544,11 @@ void TForm1::wireCommands()
     timer(TimerC.get(), &TForm1::TimerCTimer);
     timer(OTP.get(), &TForm1::OTPTimer);
     timer(ScanFolderTimer.get(), &TForm1::ScanFolderTimerTimer);
+
+    // The resident monitor
+    DefenderScan->setOnTimer(on(nullptr, &TForm1::DefenderScanTimer));
+    button(JvSwitch1, &TForm1::JvSwitch1Click);
+    menu(N22, &TForm1::N22Click);
 
     // Reports and windows
     menu(ShowLog1, &TForm1::ShowLog1Click);

@@ -78,6 +78,11 @@ public:
     // --- Reporting
     void SaveLogScanClick(QObject *Sender = nullptr);
 
+    // --- The resident monitor
+    void DefenderScanTimer(QObject *Sender = nullptr);
+    void JvSwitch1Click(QObject *Sender = nullptr);
+    void N22Click(QObject *Sender = nullptr);
+
     // --- Controls (designer names)
     QMenuBar *MainMenu1 = nullptr;
     QMenu *File1 = nullptr, *View1 = nullptr, *Scanning1 = nullptr, *Service1 = nullptr, *Help1 = nullptr;
@@ -152,7 +157,8 @@ public:
     platform::PlayListBox *Viruses1 = nullptr;
     QStatusBar *StatusBar1 = nullptr;
 
-    std::unique_ptr<platform::TTimer> Timer1, TimerC, OTP, ScanFolderTimer, DefenderScan;
+    std::unique_ptr<platform::TTimer> Timer1, TimerC, OTP, ScanFolderTimer;
+    std::unique_ptr<platform::TThreadTimer> DefenderScan;
 
 protected:
     // The window has no menu of its own: no toolbar or menu-bar popup.

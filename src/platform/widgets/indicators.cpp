@@ -10,12 +10,19 @@
 #include <QStyleOptionFocusRect>
 
 #include <algorithm>
+#include <vector>
 
 namespace platform {
 
 namespace {
 
 bool g_minimised = false;
+
+std::vector<MinimisedFollower *> &followers()
+{
+    static std::vector<MinimisedFollower *> all;
+    return all;
+}
 
 // Widgets without a caption are known to screen readers by their hint.
 void nameAfterHint(QWidget *w, QEvent *e)
@@ -53,7 +60,23 @@ bool applicationMinimised()
 
 void setApplicationMinimised(bool minimised)
 {
+    if (minimised == g_minimised)
+        return;
     g_minimised = minimised;
+    const std::vector<MinimisedFollower *> all = followers();
+    for (MinimisedFollower *f : all)
+        if (std::find(followers().begin(), followers().end(), f) != followers().end())
+            f->applicationMinimisedChanged(minimised);
+}
+
+MinimisedFollower::MinimisedFollower()
+{
+    followers().push_back(this);
+}
+
+MinimisedFollower::~MinimisedFollower()
+{
+    std::erase(followers(), this);
 }
 
 // ---------------------------------------------------------------- Led
@@ -69,10 +92,19 @@ void Led::setActive(bool on)
     m_active = on;
     if (on && !m_timer) {
         m_timer = std::make_unique<TTimer>(&timers(), m_interval, false);
+        m_timer->setDisplayOnly(true);
         m_timer->setOnTimer([this] { blink(); });
     }
     if (m_timer)
-        m_timer->setEnabled(on);
+        m_timer->setEnabled(on && !applicationMinimised());
+}
+
+void Led::applicationMinimisedChanged(bool minimised)
+{
+    // Held still, the LED need not wake the program at all; it blinks again
+    // an interval after the window comes back.
+    if (m_timer)
+        m_timer->setEnabled(m_active && !minimised);
 }
 
 void Led::setLit(bool on)

@@ -1,6 +1,7 @@
 #include "platform/widgets/components.h"
 
 #include "platform/files.h"
+#include "platform/services.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -76,6 +77,7 @@ void PlayListBox::addItem(const QString &name, const QString &foundAt)
     m_items << name;
     m_foundAt << foundAt;
     QListWidget::addItem(displayText(int(m_items.size()) - 1));
+    noteEvent();
 }
 
 void PlayListBox::clearItems()
@@ -84,6 +86,7 @@ void PlayListBox::clearItems()
     m_foundAt.clear();
     QListWidget::clear();
     updateSelected();
+    noteEvent();
 }
 
 void PlayListBox::deleteItem(int index)
@@ -100,6 +103,7 @@ void PlayListBox::deleteItem(int index)
     setCurrentRow(-1, QItemSelectionModel::Clear);
     clearSelection();
     updateSelected();
+    noteEvent();
 }
 
 void PlayListBox::setShowNumbers(bool on)
@@ -152,6 +156,8 @@ void PlayListBox::updateSelected()
 {
     const QModelIndexList rows = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
     m_selected = rows.isEmpty() ? -1 : rows.first().row();
+    // The refresh step names the selected detection.
+    noteEvent();
 }
 
 void PlayListBox::setItemHeight(int height)
