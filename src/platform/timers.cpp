@@ -202,17 +202,21 @@ void TimerQueue::changed()
 {
     if (m_mode != Mode::Real)
         return;
-    TimerClient *next = nextDue(std::numeric_limits<qint64>::max());
-    if (!next) {
+    qint64 deadline = std::numeric_limits<qint64>::max();
+    for (const TimerClient *c : m_clients)
+        if (c->m_armed && !c->m_running)
+            deadline = std::min(deadline, c->m_due + CoalesceMs + c->mayWait());
+    if (deadline == std::numeric_limits<qint64>::max()) {
         m_wake.stop();
         return;
     }
-    // Timers due together, give or take a millisecond or two (they were
-    // started one after the other in one handler), share one wake-up.
-    qint64 target = next->m_due;
-    for (TimerClient *c : m_clients)
-        if (c->m_armed && !c->m_running && c->m_due > target && c->m_due <= next->m_due + CoalesceMs)
-            target = c->m_due;
+    // Timers due together, give or take a millisecond or two (started one
+    // after the other in one handler), or an animation that may wait for
+    // another tick, share one wake-up.
+    qint64 target = std::numeric_limits<qint64>::min();
+    for (const TimerClient *c : m_clients)
+        if (c->m_armed && !c->m_running && c->m_due <= deadline)
+            target = std::max(target, c->m_due);
     const qint64 wait = std::max<qint64>(0, target - now());
     if (!m_wake.isActive() || m_wake.remainingTime() != wait)
         m_wake.start(int(std::min<qint64>(wait, std::numeric_limits<int>::max())));

@@ -40,6 +40,9 @@ protected:
     virtual bool isPoller() const { return false; }
     // False for a timer whose ticks change only what it draws itself.
     virtual bool ticksAreEvents() const { return true; }
+    // How late, in real time, a tick may run to share another one's
+    // wake-up instead of waking the program by itself.
+    virtual int mayWait() const { return 0; }
     // Something that pollers look at may have changed.
     virtual void eventNoted() {}
 
@@ -95,9 +98,11 @@ public:
     // time the number of times the queue woke.
     qint64 wakeUps() const { return m_wakeUps; }
 
-    // Wake-ups for timers due within this many milliseconds of each other
-    // are shared in real time: the later ones run with the first, a little
-    // late, instead of waking the program again.
+    // In real time a tick may run this much late, and a timer that only
+    // animates may wait longer if it says so, to share a wake-up: the
+    // queue wakes at the latest due time that keeps every tick within what
+    // it may wait. Timers started one after the other in one handler thus
+    // wake the program once.
     static constexpr int CoalesceMs = 2;
 
 protected:
@@ -148,8 +153,13 @@ public:
     void setEnabled(bool on);
     void setOnTimer(std::function<void()> handler);
     // For a timer that only animates its own widget: its ticks wake no
-    // poller.
-    void setDisplayOnly(bool on) { m_displayOnly = on; }
+    // poller, and in real time they may run up to mayWaitMs late to share
+    // another timer's wake-up.
+    void setDisplayOnly(bool on, int mayWaitMs = 0)
+    {
+        m_displayOnly = on;
+        m_mayWait = on ? mayWaitMs : 0;
+    }
 
     // The period the queue really uses.
     int period() const;
@@ -160,6 +170,7 @@ protected:
     void tick() override;
     bool isPoller() const override;
     bool ticksAreEvents() const override { return !m_displayOnly; }
+    int mayWait() const override { return m_mayWait; }
     void eventNoted() override;
 
 private:
@@ -167,6 +178,7 @@ private:
     int m_interval;
     bool m_enabled;
     bool m_displayOnly = false;
+    int m_mayWait = 0;
     bool m_stale = true; // an event came since its last run began
     bool m_sleeping = false;
     qint64 m_nextBeat = 0; // while sleeping

@@ -20,7 +20,9 @@ DigitalClock::DigitalClock(QWidget *parent) : QLabel(parent)
     showTime();
     if (services().timers) {
         m_timer = std::make_unique<TTimer>(services().timers, 1000, !applicationMinimised());
-        m_timer->setDisplayOnly(true);
+        // A new second may show a little late rather than wake the program
+        // once more, when something else (a blinking LED) wakes it soon.
+        m_timer->setDisplayOnly(true, 350);
         m_timer->setOnTimer([this] { showTime(); });
     }
 }

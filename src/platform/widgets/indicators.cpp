@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPixmap>
 #include <QRadialGradient>
 #include <QStyleOptionFocusRect>
 
@@ -37,7 +38,7 @@ void nameAfterHint(QWidget *w, QEvent *e)
     }
 }
 
-void drawLamp(QPainter &p, const QRectF &bounds, const QColor &colour)
+void renderLamp(QPainter &p, const QRectF &bounds, const QColor &colour)
 {
     p.setRenderHint(QPainter::Antialiasing);
     const qreal side = std::min(bounds.width(), bounds.height()) - 1;
@@ -49,6 +50,39 @@ void drawLamp(QPainter &p, const QRectF &bounds, const QColor &colour)
     p.setPen(QPen(QColor(40, 40, 40), 1));
     p.setBrush(g);
     p.drawEllipse(r);
+}
+
+// A blinking LED repaints a few times a second for the program's whole
+// life: draw each look once and copy it after that. There are only a few
+// looks (two colours, a size or two).
+void drawLamp(QPainter &p, const QRectF &bounds, const QColor &colour)
+{
+    struct Look {
+        QSize size;
+        QRgb colour;
+        qreal ratio;
+        QPixmap pixmap;
+    };
+    // Never freed: a pixmap must not be destroyed after the application.
+    static auto &looks = *new std::vector<Look>;
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QSize size = bounds.size().toSize();
+    auto look = std::find_if(looks.begin(), looks.end(), [&](const Look &l) {
+        return l.size == size && l.colour == colour.rgba() && l.ratio == ratio;
+    });
+    if (look == looks.end()) {
+        QPixmap pixmap(size * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        renderLamp(painter, QRectF(QPointF(0, 0), bounds.size()), colour);
+        painter.end();
+        if (looks.size() >= 16)
+            looks.erase(looks.begin());
+        looks.push_back({size, colour.rgba(), ratio, pixmap});
+        look = looks.end() - 1;
+    }
+    p.drawPixmap(bounds.topLeft(), look->pixmap);
 }
 
 } // namespace
@@ -81,7 +115,10 @@ MinimisedFollower::~MinimisedFollower()
 
 // ---------------------------------------------------------------- Led
 
-Led::Led(QWidget *parent) : QWidget(parent) {}
+Led::Led(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, qobject_cast<GradientPanel *>(parent) != nullptr);
+}
 
 Led::~Led() = default;
 
@@ -137,12 +174,27 @@ void Led::blink()
 bool Led::event(QEvent *e)
 {
     nameAfterHint(this, e);
+    if (e->type() == QEvent::ParentChange || e->type() == QEvent::Polish)
+        setAttribute(Qt::WA_OpaquePaintEvent, qobject_cast<GradientPanel *>(parentWidget()) != nullptr);
     return QWidget::event(e);
 }
 
 void Led::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    if (auto *panel = qobject_cast<GradientPanel *>(parentWidget())) {
+        // What the panel shows under the LED, so that a blink repaints the
+        // LED alone and not the window down to it.
+        const QRect under = panel->rect().translated(-pos());
+        if (panel->colorFrom() == panel->colorTo()) {
+            p.fillRect(rect(), toQColor(panel->colorFrom()));
+        } else {
+            QLinearGradient g(under.topLeft(), under.bottomLeft());
+            g.setColorAt(0, toQColor(panel->colorFrom()));
+            g.setColorAt(1, toQColor(panel->colorTo()));
+            p.fillRect(rect(), g);
+        }
+    }
     drawLamp(p, QRectF(rect()), toQColor(m_lit ? clr::Lime : clr::Red));
 }
 
