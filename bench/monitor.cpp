@@ -77,8 +77,17 @@ void realTime()
     const qint64 onTicks = ticks;
     Form1->N22->trigger();
 
+    // One round alone, outside the event loop: nearly all of it is the
+    // probes' look-ups in the big folders.
+    constexpr int Rounds = 50;
+    const double round0 = bench::processCpuSeconds();
+    for (int i = 0; i < Rounds; ++i)
+        Form1->DefenderScanTimer(nullptr);
+    const double roundMs = (bench::processCpuSeconds() - round0) / Rounds * 1e3;
+
     std::printf("monitor ticks in 20 s at level 0: %lld (about 66 expected), detections listed: %d\n",
                 static_cast<long long>(onTicks), Form1->Viruses1->count());
+    std::printf("for reference: one monitor round costs %.2f ms of CPU\n", roundMs);
     if (onTicks < 60)
         bench::fail("the monitor did not tick at its pace");
     bench::report("monitor off: CPU, share of one core", off, "for reference", true);

@@ -82,6 +82,10 @@ void PlayListBox::addItem(const QString &name, const QString &foundAt)
 
 void PlayListBox::clearItems()
 {
+    // The monitor clears the list on every tick: an empty list stays as it
+    // is, with no reset of the view to lay out and repaint.
+    if (m_items.isEmpty() && QListWidget::count() == 0)
+        return;
     m_items.clear();
     m_foundAt.clear();
     QListWidget::clear();
