@@ -13,9 +13,19 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QTranslator>
+#include <QLibraryInfo>
+
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <ftw.h>
 #include <functional>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -71,6 +81,110 @@ std::optional<QString> failureOf(const std::function<void()> &write)
     return std::nullopt;
 }
 
+// Bytes of a file named by host bytes, "<missing>" when it cannot be read.
+QByteArray readBytes(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY);
+    if (fd < 0)
+        return "<missing>";
+    QByteArray content(4096, Qt::Uninitialized);
+    const ssize_t n = ::read(fd, content.data(), size_t(content.size()));
+    ::close(fd);
+    return n < 0 ? QByteArray("<unreadable>") : content.left(n);
+}
+
+bool writeBytes(const QByteArray &path, const QByteArray &content)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, content.constData(), size_t(content.size())) == content.size();
+    return ::close(fd) == 0 && ok;
+}
+
+// Removes a tree named by host bytes, which a name that is not UTF-8 keeps
+// from Qt's own removal.
+int removeEntry(const char *path, const struct stat *, int, struct FTW *)
+{
+    return ::remove(path);
+}
+void removeTree(const QByteArray &path)
+{
+    ::nftw(path.constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+// Goes back to the folder that was current when it was made.
+class CurrentFolderGuard {
+public:
+    CurrentFolderGuard() : m_saved(QDir::currentPath()) {}
+    ~CurrentFolderGuard() { QDir::setCurrent(m_saved); }
+
+private:
+    QString m_saved;
+};
+
+// Puts a folder's modification time an hour back, so that its listing has
+// settled and may be kept.
+bool settle(const QString &folder, qint64 secondsAgo = 3600)
+{
+    timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= secondsAgo;
+    times[1] = times[0];
+    return ::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0) == 0;
+}
+
+// A folder that takes no new entries while its files stay writable: the
+// immutable flag for the superuser (whom permissions do not stop), no write
+// permission for anyone else. `error` is what creating a file there gives.
+class LockedFolder {
+public:
+    explicit LockedFolder(const QString &folder) : m_path(QFile::encodeName(folder))
+    {
+        if (::geteuid() == 0) {
+            const int fd = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY);
+            int flags = 0;
+            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags |= FS_IMMUTABLE_FL;
+                m_immutable = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+            }
+            if (fd >= 0)
+                ::close(fd);
+        } else {
+            ::chmod(m_path.constData(), 0555);
+        }
+        const QByteArray probe = m_path + "/.probe";
+        const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(probe.constData());
+        } else {
+            error = errno;
+        }
+    }
+    ~LockedFolder()
+    {
+        if (m_immutable) {
+            const int fd = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY);
+            int flags = 0;
+            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags &= ~FS_IMMUTABLE_FL;
+                ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+            }
+            if (fd >= 0)
+                ::close(fd);
+        } else {
+            ::chmod(m_path.constData(), 0755);
+        }
+    }
+    bool locked() const { return error != 0; }
+    int error = 0;
+
+private:
+    QByteArray m_path;
+    bool m_immutable = false;
+};
+
 } // namespace
 
 class TestFiles : public QObject {
@@ -106,6 +220,21 @@ private slots:
     void windowsPathOfHostPaths();
     void driveLettersAndFolders();
 
+    void hostTextKeepsBytes();
+    void hostileCurrentFolder_data();
+    void hostileCurrentFolder();
+    void goneCurrentFolder();
+    void namesThatDifferOnlyInCase();
+    void pathForms_data();
+    void pathForms();
+    void relativeWinePrefix();
+    void linksAreReparsePoints();
+    void keptListingsFollowChanges();
+    void plantedLinksAreReplaced_data();
+    void plantedLinksAreReplaced();
+    void writableFileInALockedFolder();
+    void reasonsComeFromTheErrorNumber();
+
 private:
     QString c(const QString &rest) const { return m_driveC + QLatin1Char('/') + rest; }
 
@@ -113,6 +242,7 @@ private:
     QString m_driveC;   // canonical host folders
     QString m_driveD;
     QString m_cwd;
+    QString m_root;
     QString m_previousCwd;
     bool m_xattr = false;
 };
@@ -127,6 +257,7 @@ void TestFiles::initTestCase()
     m_driveC = root + QStringLiteral("/drive_c");
     m_driveD = root + QStringLiteral("/drive_d");
     m_cwd = root + QStringLiteral("/cwd");
+    m_root = root;
     QVERIFY(QFile::link(m_driveC, root + QStringLiteral("/dosdevices/c:")));
     QVERIFY(QFile::link(m_driveD, root + QStringLiteral("/dosdevices/d:")));
     services().driveMap = root + QStringLiteral("/dosdevices");
@@ -199,7 +330,7 @@ void TestFiles::findFirst_data()
     QTest::newRow("relative name other case") << "auto.EXE" << 0 << 0 << "Auto.exe" << 32 << false;
     QTest::newRow("mixed separators") << "C:/Windows\\svchost.exe" << 0 << 0 << "svchost.exe" << 32 << false;
     QTest::newRow("dot-dot") << "C:\\Windows\\..\\.\\Copy.exe" << 0 << 0 << "Copy.exe" << 32 << false;
-    QTest::newRow("host path with backslashes")
+    QTest::newRow("root-relative on the Z: of a folder outside every drive")
         << QString(c("Windows/xcopy.exe")).replace(QLatin1Char('/'), QLatin1Char('\\')) << 0 << 0 << "xcopy.exe" << 32 << false;
     QTest::newRow("trailing separator") << "C:\\Windows\\" << int(faAnyFile) << kFileNotFound << "" << 0 << false;
     QTest::newRow("drive root alone") << "C:\\" << int(faAnyFile) << kFileNotFound << "" << 0 << false;
@@ -223,6 +354,9 @@ void TestFiles::findFirst()
     if (result == 0) {
         QCOMPARE(rec.Name, name);
         QCOMPARE(rec.Attr, foundAttr);
+        // Where it was found, in the case stored on disk, without resolving again.
+        QCOMPARE(QFileInfo(rec.HostPath).fileName(), name);
+        QCOMPARE(QFileInfo(rec.HostPath).canonicalFilePath(), rec.HostPath);
         QCOMPARE(FindNext(rec), kNoMoreFiles);
     }
     FindClose(rec);
@@ -598,6 +732,444 @@ void TestFiles::driveLettersAndFolders()
     QCOMPARE(programFolder(), QCoreApplication::applicationDirPath() + QLatin1Char('/'));
     services().programFolder = saved;
     QCOMPARE(currentFolder(), m_cwd + QLatin1Char('/'));
+}
+
+void TestFiles::hostTextKeepsBytes()
+{
+    const QList<QByteArray> names = {
+        "plain", "caf\xc3\xa9", "\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0", "\xf0\x9f\x98\x80 four bytes",
+        "\xff\xfe latin-1 \xe9", "\xed\xa0\x80 encoded surrogate", "\xc0\xaf overlong", "\xf4\x90\x80\x80 past the end",
+        "\xe2\x82 cut short", "back\\slash",
+    };
+    for (const QByteArray &name : names) {
+        const QString text = hostText(name);
+        QCOMPARE(hostBytes(text), name);
+        const QString shown = shownText(text);
+        if (QString::fromUtf8(name).toUtf8() == name)
+            QCOMPARE(shown, QString::fromUtf8(name));
+        else
+            QVERIFY2(shown.contains(QChar::ReplacementCharacter), qPrintable(shown));
+        QVERIFY(std::none_of(shown.cbegin(), shown.cend(), [](QChar c) { return c.isSurrogate() && !c.isHighSurrogate() && !c.isLowSurrogate(); }));
+    }
+    // A backslash of a host name is no separator of a program path.
+    QVERIFY(!hostText("back\\slash").contains(QLatin1Char('\\')));
+}
+
+void TestFiles::hostileCurrentFolder_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("bar and blanks") << QByteArray("Projects | 2024");
+    QTest::newRow("quote, less, greater") << QByteArray("a \"b\" <c>");
+    QTest::newRow("tab") << QByteArray("tab\there");
+    QTest::newRow("newline") << QByteArray("new\nline");
+    QTest::newRow("not UTF-8") << QByteArray("caf\xe9 \xff\xfe");
+    QTest::newRow("backslash") << QByteArray("back\\slash");
+}
+
+void TestFiles::hostileCurrentFolder()
+{
+    QFETCH(QByteArray, name);
+    const QByteArray folder = QFile::encodeName(m_root) + "/hostile/" + name;
+    QVERIFY(QDir().mkpath(m_root + QStringLiteral("/hostile")));
+    QVERIFY(::mkdir(folder.constData(), 0755) == 0 || errno == EEXIST);
+    CurrentFolderGuard guard;
+    QVERIFY(::chdir(folder.constData()) == 0);
+
+    QCOMPARE(hostBytes(currentFolder()), folder + "/");
+    QString reason;
+    QVERIFY2(CreateDir(QStringLiteral("Data"), &reason), qPrintable(reason));
+    QVERIFY2(CreateDir(QStringLiteral("Logs"), &reason), qPrintable(reason));
+    struct stat st;
+    QVERIFY(::stat((folder + "/Data").constData(), &st) == 0 && S_ISDIR(st.st_mode));
+
+    platform::writeFileAtomically(QStringLiteral("Logs\\Scan.log"), "relative");
+    QCOMPARE(readBytes(folder + "/Logs/Scan.log"), QByteArray("relative"));
+    // The folder passed on as a host path, with what the program adds.
+    platform::writeFileAtomically(currentFolder() + QStringLiteral("Logs\\Scan.log"), "passed on");
+    QCOMPARE(readBytes(folder + "/Logs/Scan.log"), QByteArray("passed on"));
+    {
+        FileStream out(QStringLiteral("Data\\State.orv"), FileStream::Create);
+        out.write("state", 5);
+        QCOMPARE(hostBytes(out.hostPath()), folder + "/Data/State.orv");
+    }
+    QCOMPARE(readBytes(folder + "/Data/State.orv"), QByteArray("state"));
+
+    QVERIFY(writeBytes(folder + "/Copy.exe", "x"));
+    TSearchRec rec;
+    QCOMPARE(FindFirst(QStringLiteral("copy.EXE"), 0, rec), 0);
+    QCOMPARE(rec.Name, QStringLiteral("Copy.exe"));
+    QCOMPARE(hostBytes(rec.HostPath), folder + "/Copy.exe");
+    FindClose(rec);
+    QCOMPARE(hostBytes(*hostPathOf(windowsPathOf(currentFolder()))), folder);
+
+    // The check still holds for the text the program forms.
+    QCOMPARE(FindFirst(QStringLiteral("Co|py.exe"), 0, rec), kFileNotFound);
+    QVERIFY(!CreateDir(QStringLiteral("Da<ta"), &reason));
+    QCOMPARE(reason, systemErrorText(EINVAL));
+
+    // The same name inside a drive: no Windows text can hold it, so the
+    // host path stands for it.
+    const QByteArray onDrive = QFile::encodeName(m_driveC) + "/" + name;
+    QVERIFY(::mkdir(onDrive.constData(), 0755) == 0 || errno == EEXIST);
+    const QString text = windowsPathOf(hostText(onDrive));
+    if (!name.contains('\\') && QString::fromUtf8(name).toUtf8() == name && !name.contains('|') && !name.contains('"')
+        && !name.contains('\t') && !name.contains('\n'))
+        QCOMPARE(text, QStringLiteral("C:\\") + QString::fromUtf8(name));
+    QCOMPARE(hostBytes(*hostPathOf(text)), onDrive);
+    removeTree(onDrive);
+    QVERIFY(::chdir("/") == 0);
+    removeTree(folder);
+}
+
+void TestFiles::goneCurrentFolder()
+{
+    // A current folder removed under us: what is relative to it names
+    // nothing, and never lands in the host's root instead.
+    const QString gone = m_root + QStringLiteral("/gone-cwd");
+    QVERIFY(QDir().mkpath(gone));
+    CurrentFolderGuard guard;
+    QVERIFY(QDir::setCurrent(gone));
+    QVERIFY(QDir().rmdir(gone));
+    QCOMPARE(currentFolder(), QString());
+    QString reason;
+    QVERIFY(!CreateDir(QStringLiteral("Data"), &reason));
+    QCOMPARE(reason, systemErrorText(ENOENT));
+    QVERIFY(!hostPathOf(QStringLiteral("\\Logs\\Scan.log")));
+    TSearchRec rec;
+    QCOMPARE(FindFirst(QStringLiteral("Copy.exe"), 0, rec), kPathNotFound);
+    QCOMPARE(FindFirst(QStringLiteral("C:\\Copy.exe"), 0, rec), 0);
+    FindClose(rec);
+}
+
+void TestFiles::namesThatDifferOnlyInCase()
+{
+    const auto found = [](const QString &pattern, int attr) {
+        QStringList names;
+        TSearchRec rec;
+        for (int r = FindFirst(pattern, attr, rec); r == 0; r = FindNext(rec))
+            names << rec.Name;
+        FindClose(rec);
+        return names;
+    };
+    const QString d = m_driveD + QStringLiteral("/Case/");
+    QVERIFY(QDir().mkpath(d + QStringLiteral("Copy.exe")));
+    QVERIFY(writeFile(d + QStringLiteral("COPY.EXE")));
+    for (const char *name : {"Host.exe", "HOST.EXE", "host.exe"})
+        QVERIFY(writeFile(d + QLatin1String(name)));
+    QVERIFY(writeFile(d + QStringLiteral("Ёлка.txt")));
+
+    // The folder is skipped by the filter, the file beside it is found.
+    QCOMPARE(found(QStringLiteral("D:\\Case\\Copy.exe"), 0), QStringList({"COPY.EXE"}));
+    QCOMPARE(found(QStringLiteral("d:\\case\\copy.exe"), faDirectory), QStringList({"COPY.EXE", "Copy.exe"}));
+    QCOMPARE(found(QStringLiteral("D:\\Case\\Host.exe"), 0), QStringList({"HOST.EXE", "Host.exe", "host.exe"}));
+    QCOMPARE(found(QStringLiteral("D:\\Case\\ёЛКА.TXT"), 0), QStringList({"Ёлка.txt"}));
+    QCOMPARE(found(QStringLiteral("D:\\Case\\Ёлка"), 0), QStringList());
+    if (m_xattr) {
+        QVERIFY(writeFile(d + QStringLiteral("Auto.exe")));
+        QVERIFY(writeFile(d + QStringLiteral("AUTO.EXE")));
+        QCOMPARE(setDosAttrib(d + QStringLiteral("Auto.exe"), "0x2"), 0);
+        QCOMPARE(found(QStringLiteral("D:\\Case\\Auto.exe"), 0), QStringList({"AUTO.EXE"}));
+        QCOMPARE(found(QStringLiteral("D:\\Case\\Auto.exe"), faHidden), QStringList({"AUTO.EXE", "Auto.exe"}));
+    }
+}
+
+void TestFiles::pathForms_data()
+{
+    QTest::addColumn<QString>("cwd");        // host folder made current
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("hostPath");   // empty: names nothing
+    QVERIFY(writeFile(c("Work/Note.txt")));
+    const QString inC = c("Work");
+    QString rootText = m_root;
+    rootText.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    QString cwdText = m_cwd;
+    cwdText.replace(QLatin1Char('/'), QLatin1Char('\\'));
+
+    QTest::newRow("root-relative, on C:") << inC << "\\Copy.exe" << c("Copy.exe");
+    QTest::newRow("root-relative, forward") << inC << "\\Windows/xcopy.exe" << c("Windows/xcopy.exe");
+    QTest::newRow("drive-relative, current drive") << inC << "C:Note.txt" << c("Work/Note.txt");
+    QTest::newRow("drive-relative, up") << inC << "c:..\\Copy.exe" << c("Copy.exe");
+    QTest::newRow("drive-relative, other drive") << inC << "D:Host.exe" << m_driveD + "/HOST.EXE";
+    QTest::newRow("relative, up past the root") << inC << "..\\..\\Copy.exe" << c("Copy.exe");
+    QTest::newRow("root-relative outside every drive") << m_cwd << rootText + "\\drive_c\\Copy.exe" << c("Copy.exe");
+    QTest::newRow("Z: outside every drive") << m_cwd << "Z:" + cwdText + "\\Auto.exe" << m_cwd + "/Auto.exe";
+    QTest::newRow("Z: drive-relative") << m_cwd << "z:auto.exe" << m_cwd + "/Auto.exe";
+    QTest::newRow("no Z: inside a drive") << inC << "Z:" + cwdText + "\\Auto.exe" << "";
+    QTest::newRow("verbatim prefix") << m_cwd << "\\\\?\\C:\\Copy.exe" << c("Copy.exe");
+    QTest::newRow("device prefix") << m_cwd << "\\\\.\\c:\\Windows\\xcopy.exe" << c("Windows/xcopy.exe");
+    QTest::newRow("verbatim, forward") << m_cwd << "//?/C:/Copy.exe" << c("Copy.exe");
+    QTest::newRow("verbatim network place") << m_cwd << "\\\\?\\UNC\\server\\share\\Copy.exe" << "";
+    QTest::newRow("network place") << m_cwd << "\\\\server\\share\\Copy.exe" << "";
+    // Such a text is never read from the host's own folders.
+    QTest::newRow("network place named like a host folder") << m_cwd << "\\" + rootText + "\\drive_c\\Copy.exe" << "";
+    QTest::newRow("network place, forward") << m_cwd << "/" + m_root + "/drive_c/Copy.exe" << "";
+    QTest::newRow("trailing dots") << m_cwd << "C:\\Windows.\\xcopy.exe." << c("Windows/xcopy.exe");
+    QTest::newRow("trailing blanks") << m_cwd << "C:\\Windows \\xcopy.exe  " << c("Windows/xcopy.exe");
+    QTest::newRow("trailing dots, relative") << m_cwd << "Auto.exe. ." << m_cwd + "/Auto.exe";
+}
+
+void TestFiles::pathForms()
+{
+    QFETCH(QString, cwd);
+    QFETCH(QString, path);
+    QFETCH(QString, hostPath);
+    CurrentFolderGuard guard;
+    QVERIFY(QDir::setCurrent(cwd));
+    const std::optional<QString> host = hostPathOf(path);
+    TSearchRec rec;
+    const int result = FindFirst(path, faAnyFile, rec);
+    FindClose(rec);
+    if (hostPath.isEmpty()) {
+        QVERIFY(!host);
+        QCOMPARE(result, kPathNotFound);
+        return;
+    }
+    QCOMPARE(host.value_or("<none>"), hostPath);
+    QCOMPARE(result, 0);
+    QCOMPARE(rec.HostPath, hostPath);
+}
+
+void TestFiles::relativeWinePrefix()
+{
+    const QString prefixes = m_root + QStringLiteral("/prefixes");
+    QVERIFY(QDir().mkpath(prefixes + QStringLiteral("/p1/dosdevices")));
+    QVERIFY(QFile::link(m_driveC, prefixes + QStringLiteral("/p1/dosdevices/c:")));
+    const QByteArray savedPrefix = qgetenv("WINEPREFIX");
+    QString map;
+    {
+        CurrentFolderGuard guard;
+        QVERIFY(QDir::setCurrent(prefixes));
+        qputenv("WINEPREFIX", "p1");
+        map = defaultDriveMap();
+    }
+    qputenv("WINEPREFIX", savedPrefix);
+    QCOMPARE(map, prefixes + QStringLiteral("/p1/dosdevices"));
+
+    // Wherever the current folder goes later, the drives stay.
+    const QString savedMap = services().driveMap;
+    services().driveMap = map;
+    QCOMPARE(driveLetters(), QStringList({"C"}));
+    TSearchRec rec;
+    QCOMPARE(FindFirst(QStringLiteral("C:\\Copy.exe"), 0, rec), 0);
+    FindClose(rec);
+    services().driveMap = savedMap;
+}
+
+void TestFiles::linksAreReparsePoints()
+{
+    QVERIFY(QDir().mkpath(c("Links")));
+    QVERIFY(QFile::link(c("Windows"), c("Links/ToFolder")));
+    QVERIFY(QFile::link(c("Copy.exe"), c("Links/ToFile.exe")));
+    QVERIFY(QFile::link(c("Nowhere.exe"), c("Links/Dangling.exe")));
+    QCOMPARE(FileGetAttr(QStringLiteral("C:\\Links\\ToFolder")), faReparsePoint | faDirectory);
+    QCOMPARE(FileGetAttr(QStringLiteral("C:\\Links\\tofile.exe")), faReparsePoint | faArchive);
+    QCOMPARE(FileGetAttr(QStringLiteral("C:\\Links\\Dangling.exe")), faReparsePoint | faArchive);
+
+    QMap<QString, int> seen;
+    TSearchRec rec;
+    for (int r = FindFirst(QStringLiteral("C:\\Links\\*"), faAnyFile, rec); r == 0; r = FindNext(rec))
+        seen[rec.Name] = rec.Attr;
+    FindClose(rec);
+    const QMap<QString, int> expected{{"ToFolder", 1040}, {"ToFile.exe", 1056}, {"Dangling.exe", 1056}};
+    QCOMPARE(seen, expected);
+    // Filter 0 skips the link to a folder and takes the link to a file.
+    QCOMPARE(FindFirst(QStringLiteral("C:\\Links\\ToFolder"), 0, rec), kFileNotFound);
+    QCOMPARE(FindFirst(QStringLiteral("C:\\Links\\ToFile.exe"), 0, rec), 0);
+    FindClose(rec);
+
+    // Changing or deleting a link never reaches what it leads to.
+    QString reason;
+    QVERIFY(!FileSetAttr(QStringLiteral("C:\\Links\\ToFolder"), faReadOnly | faDirectory, &reason));
+    QCOMPARE(reason, systemErrorText(EPERM));
+    QVERIFY(ownerMayWrite(c("Windows")));
+    QVERIFY(FileSetAttr(c("Copy.exe"), faReadOnly | faArchive, &reason));
+    QVERIFY2(DeleteFile(QStringLiteral("C:\\Links\\ToFile.exe"), &reason), qPrintable(reason));
+    QVERIFY(FileSetAttr(c("Copy.exe"), faArchive, &reason));
+    QVERIFY(!QFileInfo(c("Links/ToFile.exe")).isSymLink());
+    QCOMPARE(readFile(c("Copy.exe")), QByteArray("0123456789"));
+    QVERIFY(DeleteFile(QStringLiteral("C:\\Links\\ToFolder"), &reason));
+    QVERIFY(QFileInfo(c("Windows/xcopy.exe")).exists());
+}
+
+void TestFiles::keptListingsFollowChanges()
+{
+    const QString folder = c("Kept");
+    const auto found = [](const QString &pattern) {
+        QStringList names;
+        TSearchRec rec;
+        for (int r = FindFirst(pattern, faAnyFile, rec); r == 0; r = FindNext(rec))
+            names << rec.Name;
+        FindClose(rec);
+        return names;
+    };
+    for (int i = 0; i < 50; ++i)
+        QVERIFY(writeFile(folder + QStringLiteral("/file%1.txt").arg(i)));
+
+    // Each look-up before a change reads a listing that has settled, so it
+    // is kept; each one after must see the change.
+    QVERIFY(settle(folder));
+    QCOMPARE(found(QStringLiteral("C:\\Kept\\NEW.TXT")), QStringList());
+    QCOMPARE(found(QStringLiteral("C:\\Kept\\NEW.TXT")), QStringList());
+    QVERIFY(writeFile(folder + QStringLiteral("/New.txt")));
+    QCOMPARE(found(QStringLiteral("C:\\Kept\\new.txt")), QStringList({"New.txt"}));
+
+    QVERIFY(settle(folder));
+    QCOMPARE(found(QStringLiteral("C:\\Kept\\new.txt")), QStringList({"New.txt"}));
+    QVERIFY(QFile::rename(folder + QStringLiteral("/New.txt"), folder + QStringLiteral("/Renamed.txt")));
+    QCOMPARE(found(QStringLiteral("C:\\Kept\\new.txt")), QStringList());
+    QCOMPARE(found(QStringLiteral("C:\\Kept\\RENAMED.txt")), QStringList({"Renamed.txt"}));
+
+    QVERIFY(settle(folder));
+    QCOMPARE(found(QStringLiteral("C:\\Kept\\renamed.txt")), QStringList({"Renamed.txt"}));
+    QVERIFY(QFile::remove(folder + QStringLiteral("/Renamed.txt")));
+    QCOMPARE(found(QStringLiteral("C:\\Kept\\renamed.txt")), QStringList());
+    QCOMPARE(found(QStringLiteral("C:\\Kept\\Renamed.*")), QStringList());
+
+    // A change whose modification time is then put back as it was.
+    QVERIFY(settle(folder, 7200));
+    QCOMPARE(found(QStringLiteral("C:\\Kept\\sneaky.txt")), QStringList());
+    QVERIFY(writeFile(folder + QStringLiteral("/Sneaky.txt")));
+    QVERIFY(settle(folder, 7200));
+    QCOMPARE(found(QStringLiteral("C:\\Kept\\sneaky.txt")), QStringList({"Sneaky.txt"}));
+
+    // Another folder in the same place, with the same times.
+    QVERIFY(settle(folder, 7200));
+    QCOMPARE(found(QStringLiteral("C:\\Kept\\file1.txt")), QStringList({"file1.txt"}));
+    QVERIFY(QFile::rename(folder, folder + QStringLiteral(".old")));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(settle(folder, 7200));
+    QCOMPARE(found(QStringLiteral("C:\\Kept\\file1.txt")), QStringList());
+    QCOMPARE(found(QStringLiteral("C:\\KEPT.OLD\\FILE1.TXT")), QStringList({"file1.txt"}));
+
+    // A kept folder on the way to the name.
+    QVERIFY(settle(folder));
+    QCOMPARE(found(QStringLiteral("C:\\Kept\\SUB\\x.txt")), QStringList());
+    QVERIFY(writeFile(folder + QStringLiteral("/Sub/X.txt")));
+    QCOMPARE(found(QStringLiteral("C:\\Kept\\SUB\\x.txt")), QStringList({"X.txt"}));
+}
+
+void TestFiles::plantedLinksAreReplaced_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QString>("link");
+    for (const char *writer : {"whole file", "stream"})
+        for (const char *link : {"symbolic", "dangling", "hard"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(writer), QLatin1String(link))))
+                << QString::fromLatin1(writer) << QString::fromLatin1(link);
+}
+
+void TestFiles::plantedLinksAreReplaced()
+{
+    QFETCH(QString, writer);
+    QFETCH(QString, link);
+    const QString victim = m_root + QStringLiteral("/victim.txt");
+    const QString nowhere = m_root + QStringLiteral("/made-by-the-link.txt");
+    QVERIFY(writeFile(victim, "precious"));
+    QFile::remove(nowhere);
+    const QString planted = c("Plant/Scan.log");
+    QVERIFY(QDir().mkpath(c("Plant")));
+    QFile::remove(planted);
+    if (link == QLatin1String("symbolic"))
+        QVERIFY(QFile::link(victim, planted));
+    else if (link == QLatin1String("dangling"))
+        QVERIFY(QFile::link(nowhere, planted));
+    else
+        QVERIFY(::link(QFile::encodeName(victim).constData(), QFile::encodeName(planted).constData()) == 0);
+
+    if (writer == QLatin1String("whole file")) {
+        platform::writeFileAtomically(QStringLiteral("C:\\Plant\\Scan.log"), "ours");
+    } else {
+        FileStream out(QStringLiteral("C:\\Plant\\Scan.log"), FileStream::Create);
+        out.write("ours", 4);
+    }
+    QCOMPARE(readFile(victim), QByteArray("precious"));
+    QVERIFY(!QFileInfo::exists(nowhere));
+    struct stat st;
+    QVERIFY(::lstat(QFile::encodeName(planted).constData(), &st) == 0);
+    QVERIFY(S_ISREG(st.st_mode));
+    QCOMPARE(int(st.st_nlink), 1);
+    QCOMPARE(readFile(planted), QByteArray("ours"));
+
+    // Opening one for writing fails rather than write through it.
+    QVERIFY(QFile::remove(planted));
+    QVERIFY(QFile::link(victim, planted));
+    try {
+        FileStream both(QStringLiteral("C:\\Plant\\Scan.log"), FileStream::OpenReadWrite);
+        QFAIL("a link opened for writing");
+    } catch (const Error &e) {
+        QCOMPARE(e.message(), QStringLiteral("Cannot open file \"%1\". %2").arg(planted, systemErrorText(ELOOP)));
+    }
+    QCOMPARE(readFile(victim), QByteArray("precious"));
+}
+
+void TestFiles::writableFileInALockedFolder()
+{
+    const QString folder = c("Locked");
+    QVERIFY(writeFile(folder + QStringLiteral("/old.log"), "old"));
+    const QString victim = m_root + QStringLiteral("/victim2.txt");
+    QVERIFY(writeFile(victim, "precious"));
+    QVERIFY(QFile::link(victim, folder + QStringLiteral("/link.log")));
+    LockedFolder lock(folder);
+    if (!lock.locked())
+        QSKIP("no way to lock a folder here");
+
+    platform::writeFileAtomically(QStringLiteral("C:\\Locked\\old.log"), "a longer new content");
+    QCOMPARE(readFile(folder + QStringLiteral("/old.log")), QByteArray("a longer new content"));
+    platform::writeFileAtomically(QStringLiteral("C:\\Locked\\OLD.LOG"), "short");
+    QCOMPARE(readFile(folder + QStringLiteral("/old.log")), QByteArray("short"));
+
+    const QString create = QStringLiteral("Cannot create file \"%1\". %2");
+    const auto failure = [](const QString &path, const QByteArray &content) -> QString {
+        try {
+            platform::writeFileAtomically(path, content);
+        } catch (const Error &e) {
+            return e.message();
+        }
+        return QStringLiteral("<written>");
+    };
+    QCOMPARE(failure(QStringLiteral("C:\\Locked\\new.log"), "x"),
+             create.arg(folder + QStringLiteral("/new.log"), systemErrorText(lock.error)));
+    // A link there cannot be replaced, and is not written through.
+    QCOMPARE(failure(QStringLiteral("C:\\Locked\\link.log"), "x"),
+             create.arg(folder + QStringLiteral("/link.log"), systemErrorText(lock.error)));
+    QCOMPARE(readFile(victim), QByteArray("precious"));
+    // A full disk while writing in place is reported, and the old content
+    // is still there.
+    const std::optional<QString> message = failureOf(
+        [] { platform::writeFileAtomically(QStringLiteral("C:\\Locked\\old.log"), QByteArray(100, 'n')); });
+    QCOMPARE(message.value_or("<written>"), create.arg(folder + QStringLiteral("/old.log"), systemErrorText(EFBIG)));
+    QCOMPARE(readFile(folder + QStringLiteral("/old.log")), QByteArray("short"));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList({"link.log", "old.log"}));
+}
+
+void TestFiles::reasonsComeFromTheErrorNumber()
+{
+    // With the toolkit's own texts in Russian, as the program runs, the
+    // reason is still the system's, never a translated "Unknown error".
+    QTranslator russian;
+    const bool loaded = russian.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    if (loaded)
+        QCoreApplication::installTranslator(&russian);
+    QCOMPARE(systemErrorText(ENOSPC), QString::fromLocal8Bit(std::strerror(ENOSPC)));
+
+    QString message;
+    try {
+        FileStream full(QStringLiteral("/dev/full"), FileStream::OpenReadWrite);
+        full.write("x", 1);
+    } catch (const Error &e) {
+        message = e.message();
+    }
+    QCOMPARE(message, QStringLiteral("Cannot create file \"/dev/full\". %1").arg(systemErrorText(ENOSPC)));
+
+    QVERIFY(writeFile(c("Reason/State.orv"), "old"));
+    const std::optional<QString> failed = failureOf(
+        [] { platform::writeFileAtomically(QStringLiteral("C:\\Reason\\State.orv"), QByteArray(100, 'n')); });
+    QCOMPARE(failed.value_or("<written>"),
+             QStringLiteral("Cannot create file \"%1\". %2").arg(c("Reason/State.orv"), systemErrorText(EFBIG)));
+    if (loaded)
+        QCoreApplication::removeTranslator(&russian);
 }
 
 QTEST_MAIN(TestFiles)

@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/widgets/components.h"
 #include "reporting/logwindow.h"
+#include "scanning/patterns.h"
 #include "settings/optionswindow.h"
 #include "shell/aboutwindow.h"
 #include "shell/globals.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -140,6 +142,81 @@ private slots:
         QCOMPARE(pages, QStringList({"Папки", "Диски", "Рабочий стол", "Недавние документы", "Автозагрузка"}));
     }
 
+    void captions_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QRect>("place"); // empty: laid out between the two neighbours
+        QTest::addColumn<QString>("above"); // the control it sits under, when laid out ("" = any)
+        QTest::addColumn<QString>("below"); // the control under it, when laid out
+
+        const auto fixed = [](const char *name, const char *parent, const char *caption, QRect place) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(parent) << QString::fromUtf8(caption)
+                                << place << QString() << QString();
+        };
+        const auto between = [](const char *name, const char *parent, const char *caption, const char *above,
+                                const char *below) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(parent) << QString::fromUtf8(caption)
+                                << QRect() << QString::fromLatin1(above) << QString::fromLatin1(below);
+        };
+        between("JvNavPanelDivider2", "JvNavPanelHeader1", "Области сканирования", "JvXPBar2", "JvNavPanelHeader4");
+        // The monitor's caption sits on the monitor area at the bottom of the pane.
+        between("JvNavPanelDivider1", "JvNavPanelHeader1", "Антивирусный монитор", "", "JvNavPanelHeader3");
+        fixed("Label3", "JvNavPanelHeader3", "Найдено:", {97, 5, 58, 14});
+        fixed("Label5", "JvNavPanelHeader3", "Вылечено:", {97, 28, 58, 14});
+        fixed("Label6", "JvNavPanelHeader3", "Удалено:", {97, 46, 58, 14});
+        fixed("Label1", "TabSheet1", "Путь сканирования:", {8, 10, 200, 16});
+        fixed("BScan2", "TabSheet1", "Сканировать", {8, 60, 97, 25});
+        fixed("BScan1", "TabSheet2", "Сканировать", {8, 42, 97, 25});
+        fixed("CheckBox1", "TabSheet3", "Искать во вложенных папках", {8, 10, 240, 17});
+        fixed("JvXPButton1", "TabSheet3", "Начать сканирование", {8, 36, 137, 25});
+        fixed("JvXPButton2", "TabSheet4", "Начать сканирование", {8, 10, 137, 25});
+        fixed("JvRecentMenuButton1", "TabSheet4", "Просмотр", {152, 10, 97, 25});
+        fixed("JvXPButton3", "TabSheet5", "Начать сканирование", {8, 10, 137, 25});
+        between("GroupBox1", "JvNavPanelHeader2", "Информация", "PageControl1", "JvLabel1");
+        fixed("Label2", "GroupBox1", "Статус:", {8, 18, 48, 16});
+        fixed("TimeScan", "GroupBox1", "Не запущено", {8, 35, 350, 16});
+        fixed("LogButton", "GroupBox1", "Отчет", {392, 38, 73, 21});
+        between("JvLabel1", "JvNavPanelHeader2", "Обнаруженные вирусы:", "GroupBox1", "Viruses1");
+    }
+    void captions()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, parent);
+        QFETCH(QString, caption);
+        QFETCH(QRect, place);
+        QFETCH(QString, above);
+        QFETCH(QString, below);
+        QCoreApplication::processEvents();
+        QWidget *w = Form1->findChild<QWidget *>(name);
+        QVERIFY2(w, "no control of that name");
+        QCOMPARE(w->parentWidget()->objectName(), parent);
+        QString text;
+        if (auto *b = qobject_cast<QAbstractButton *>(w))
+            text = b->text();
+        else if (auto *g = qobject_cast<QGroupBox *>(w))
+            text = g->title();
+        else if (auto *l = qobject_cast<QLabel *>(w))
+            text = l->text();
+        else if (auto *c = qobject_cast<platform::CaptionBar *>(w))
+            text = c->caption();
+        QCOMPARE(text, caption);
+        if (!place.isNull()) {
+            QCOMPARE(w->geometry(), place);
+            return;
+        }
+        // Laid out: under the one, over the other, both in the same pane.
+        const QRect at = w->geometry();
+        const QRect under = Form1->findChild<QWidget *>(below)->geometry();
+        if (!above.isEmpty()) {
+            const QRect over = Form1->findChild<QWidget *>(above)->geometry();
+            QVERIFY2(at.top() > over.bottom() && at.top() - over.bottom() <= 4, qPrintable(name + " is not under " + above));
+        }
+        QVERIFY2(under.top() > at.bottom() && under.top() - at.bottom() <= 4, qPrintable(name + " is not over " + below));
+        QVERIFY(at.width() > 0 && at.height() > 0);
+    }
+
     void designedColoursAndSizes()
     {
         QCOMPARE(Form1->JvNavPanelHeader1->colorFrom(), platform::TColor(0x00DA9C7E));
@@ -241,11 +318,22 @@ private slots:
         f->dialogs.browseAnswer = QString("C:\\Data");
         a->trigger();
         QCOMPARE(Form1->Directory1->text(), QString("C:\\Data"));
-        // The shell's path conversion holds MAX_PATH characters with the terminator.
-        const QString deep = "C:\\" + QString(300, 'a');
+        // A folder deeper than 259 characters goes whole into the edit: cut
+        // there, the text would name its parent, which would be scanned.
+        const QString parent = "C:\\" + QString(127, 'a') + "\\" + QString(127, 'b') + "\\";
+        QCOMPARE(parent.size(), 259);
+        const QString deep = parent + QString(40, 'c');
+        const QString deepHost = f->drive('C') + "/" + QString(127, 'a') + "/" + QString(127, 'b') + "/" + QString(40, 'c');
+        f->createFile(deepHost + "/Host.exe");
+        f->createFile(QFileInfo(deepHost).path() + "/Copy.exe");
         f->dialogs.browseAnswer = deep;
         a->trigger();
-        QCOMPARE(Form1->Directory1->text(), deep.left(259));
+        QCOMPARE(Form1->Directory1->text(), deep);
+        Form1->Viruses1->clearItems();
+        for (const QStringView name : scanning::FolderNames)
+            Form1->ProbePattern(Form1->FolderPattern(name.toString()));
+        QCOMPARE(shownRows(*Form1->Viruses1), QStringList({"1. Host.exe"}));
+        QDir(f->drive('C') + "/" + QString(127, 'a')).removeRecursively();
     }
 
     void pageSwitchesOnlySwitchPages()
@@ -279,6 +367,42 @@ private slots:
         QCOMPARE(f->dialogs.texts(Shown::Modal), QStringList({caption}));
         QVERIFY(visibleWhileOpen);
         QVERIFY(!f->dialogs.shown.last().window->isVisible());
+    }
+
+    void escapeLeavesEveryWindowOpen_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("focus"); // the control that has the focus, "" = the window
+        QTest::newRow("report") << "ShowLog1" << "";
+        QTest::newRow("report, on its list") << "ShowLog1" << "SLOG";
+        QTest::newRow("report, on Закрыть") << "ShowLog1" << "JvXPButton1";
+        QTest::newRow("about") << "About1" << "";
+        QTest::newRow("about, on OK") << "About1" << "JvXPButton1";
+        QTest::newRow("settings") << "Settings1" << "";
+    }
+    void escapeLeavesEveryWindowOpen()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(QString, focus);
+        bool openAfterEscape = false, closedByButton = false;
+        f->dialogs.whileOpen = [&](const Shown &s) {
+            QDialog *window = qobject_cast<QDialog *>(s.window);
+            QVERIFY(window);
+            QCoreApplication::processEvents();
+            QWidget *target = focus.isEmpty() ? window : window->findChild<QWidget *>(focus);
+            QVERIFY(target);
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Escape);
+            openAfterEscape = window->isVisible();
+            // The window's own button still closes it.
+            auto *button = window->findChild<QAbstractButton *>("JvXPButton1");
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+            closedByButton = !window->isVisible();
+        };
+        Form1->findChild<QAction *>(trigger)->trigger();
+        QVERIFY(openAfterEscape);
+        QVERIFY(closedByButton);
     }
 
     void theReportButtonOpensTheReport()

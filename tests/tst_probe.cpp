@@ -92,6 +92,17 @@ void ProbeTest::probe_data()
                        "Flash.scr|drive_d/Flash.scr", "Flash.scr|drive_e/Flash.scr",
                        "Flash.scr|drive_h/Flash.scr"};
 
+    // Each Flash.scr row by its own drive, B to J; the monitor's rows reuse them.
+    QTest::newRow("Flash.scr on every drive")
+        << C << "" << "+B+E+F+G+H+I+J"
+        << QStringList{"drive_j/Flash.scr", "drive_i/Flash.scr", "drive_h/Flash.scr", "drive_g/Flash.scr",
+                       "drive_f/Flash.scr", "drive_e/Flash.scr", "drive_d/Flash.scr", "drive_c/Flash.scr",
+                       "drive_b/Flash.scr"}
+        << ""
+        << QStringList{"Flash.scr|drive_b/Flash.scr", "Flash.scr|drive_c/Flash.scr", "Flash.scr|drive_d/Flash.scr",
+                       "Flash.scr|drive_e/Flash.scr", "Flash.scr|drive_f/Flash.scr", "Flash.scr|drive_g/Flash.scr",
+                       "Flash.scr|drive_h/Flash.scr", "Flash.scr|drive_i/Flash.scr", "Flash.scr|drive_j/Flash.scr"};
+
     const auto F = Command::Folder;
     QTest::newRow("folder text in probe order")
         << F << "C:\\Data" << ""

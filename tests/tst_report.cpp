@@ -89,6 +89,10 @@ void ReportTest::reportFiles_data()
         << QStringList{QStringLiteral("Файл 中 € \U0001F600 Я"), QString(QChar(0xD800)) + QLatin1Char('x'),
                        QString(QChar(0x1A)) + QStringLiteral("中")}
         << QByteArray("\xD4\xE0\xE9\xEB ? \x88 ? \xDF\r\n?x\r\n\x1A?\r\n");
+    // Latin-1 letters are not the code page's: "ä" is "?", not its Latin-1
+    // byte; the signs the two share keep their byte.
+    QTest::newRow("Latin-1 letters") << QStringList{QStringLiteral("ä Ü © « ° é")}
+                                     << QByteArray("? ? \xA9 \xAB \xB0 ?\r\n");
 }
 
 // Both writers, the end of run and "Сохранить отчет", give the same bytes;
@@ -227,6 +231,9 @@ void ReportTest::saveFailureShowsError()
     fx.createOnDrive('D', QStringLiteral("plain.txt"), "keep me");
     fx.start();
     appendAll({Started, Found});
+    fx.dialogs.saveAnswer = QStringLiteral("C:\\earlier.log");
+    Form1->SaveLogScan->trigger();
+    QCOMPARE(fx.dialogs.errors(), QStringList{});
     fx.dialogs.saveAnswer = answer;
     Form1->SaveLogScan->trigger();
 
@@ -240,6 +247,13 @@ void ReportTest::saveFailureShowsError()
     fx.dialogs.saveAnswer = QStringLiteral("D:\\after");
     Form1->SaveLogScan->trigger();
     QCOMPARE(fileBytes(fx.drive('D') + QStringLiteral("/after.log")), StartedBytes + "\r\n" + FoundBytes + "\r\n");
+    // The dialog offered the earlier name, then the one that failed, not the
+    // earlier one again.
+    QStringList offered;
+    for (const Shown &s : fx.dialogs.shown)
+        if (s.kind == Shown::SaveFile)
+            offered << s.save.fileName;
+    QCOMPARE(offered, (QStringList{QString(), QStringLiteral("C:\\earlier.log"), answer}));
 }
 
 // A write that fails part way (the file size limit stands in for a full

@@ -11,8 +11,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QRadioButton>
+#include <QMultiMap>
 #include <QTest>
+#include <QToolBar>
 
 #include <functional>
 
@@ -110,6 +113,12 @@ private slots:
     void pace();
     void computerScanTexts_data();
     void computerScanTexts();
+    void statusTextPositions_data();
+    void statusTextPositions();
+    void focusTextPositions_data();
+    void focusTextPositions();
+    void completionStopsEveryPageLed_data();
+    void completionStopsEveryPageLed();
     void pause_data();
     void pause();
     void stopLeavesThePollersRunning();
@@ -120,6 +129,9 @@ private slots:
     void refreshStepFollowsListAndFolder();
     void threatName_data();
     void threatName();
+    void threatNameOfTheSelectedRow_data();
+    void threatNameOfTheSelectedRow();
+    void threatNameStaysOnceAFolderIsTyped();
 };
 
 void ScanClockTest::pace_data()
@@ -234,18 +246,129 @@ void ScanClockTest::computerScanTexts()
     QCOMPARE(Form1->Viruses1->count(), int(files.size()));
 }
 
+namespace {
+
+// The positions at which a label took each text it showed during a whole-
+// computer scan with the folder edit empty. The position is the one the clock
+// last reached, as the percent gauge mirrors it (it keeps 100 after the
+// completion step has put the clock back to 0).
+QMultiMap<QString, int> textPositions(OrvexFixture &f, QLabel *label)
+{
+    QMultiMap<QString, int> seen;
+    QString last = label->text();
+    Form1->myComp1->click();
+    if (label->text() != last)
+        seen.insert(last = label->text(), Form1->VProgress->position());
+    runClock(f, [&] {
+        if (label->text() == last)
+            return;
+        last = label->text();
+        seen.insert(last, Form1->Gauge1->position());
+    });
+    return seen;
+}
+
+void checkTextPosition(const QString &labelName, const QString &text, int position)
+{
+    OrvexFixture f;
+    f.start();
+    f.advance(3); // not in step with the pollers
+    auto *label = Form1->findChild<QLabel *>(labelName);
+    QVERIFY(label);
+    const QMultiMap<QString, int> seen = textPositions(f, label);
+    QCOMPARE(seen.values(text), QList<int>{position});
+}
+
+} // namespace
+
+void ScanClockTest::statusTextPositions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position");
+    QTest::newRow("scan command") << "Сканирование дисков" << 0;
+    QTest::newRow("1") << "Подготовка к сканированию" << 1;
+    QTest::newRow("2") << "Сканирование" << 2;
+    QTest::newRow("79") << "Обработка..." << 79;
+    QTest::newRow("85") << "Сканирование: Локальные диски" << 85;
+    QTest::newRow("95") << "Завершение сканирования" << 95;
+    QTest::newRow("98") << "Создание отчета" << 98;
+    QTest::newRow("completion") << "Сканирование завершено" << 100;
+}
+
+void ScanClockTest::statusTextPositions()
+{
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    checkTextPosition(QStringLiteral("Status1"), text, position);
+}
+
+void ScanClockTest::focusTextPositions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position");
+    QTest::newRow("1") << "Подготовка к сканированию..." << 1;
+    QTest::newRow("10") << "Диск C" << 10;
+    QTest::newRow("43") << "Диск D" << 43;
+    QTest::newRow("89") << "Windows\\System32" << 89;
+    QTest::newRow("completion") << "Сканирование дисков завершено" << 100;
+}
+
+void ScanClockTest::focusTextPositions()
+{
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    checkTextPosition(QStringLiteral("SF"), text, position);
+}
+
+void ScanClockTest::completionStopsEveryPageLed_data()
+{
+    QTest::addColumn<Kind>("kind"); // the scan that sets the LED blinking
+    QTest::addColumn<QString>("led");
+    QTest::newRow("Папки") << Kind::Folder << "JvLED2";
+    QTest::newRow("Диски") << Kind::Drive << "JvLED3";
+    QTest::newRow("Рабочий стол") << Kind::Desktop << "JvLED4";
+    QTest::newRow("Недавние документы") << Kind::Recent << "JvLED5";
+    QTest::newRow("Автозагрузка") << Kind::StartUp << "JvLED6";
+}
+
+// Any later scan's completion stops every page LED, lit or dark as it was.
+void ScanClockTest::completionStopsEveryPageLed()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, led);
+    OrvexFixture f;
+    f.start();
+    auto *target = Form1->findChild<platform::Led *>(led);
+    QVERIFY(target);
+    start(kind);
+    f.advance(50);
+    QVERIFY(target->active());
+    Form1->Wind1->click();
+    runClock(f);
+    QVERIFY(!Form1->Timer1->enabled());
+    QVERIFY(!target->active());
+    const bool lit = target->lit();
+    for (int i = 0; i < 5; ++i) {
+        f.advance(401);
+        QCOMPARE(target->lit(), lit);
+    }
+}
+
 void ScanClockTest::pause_data()
 {
     QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("toolbar"); // the toolbar's "Приостановить", else the menu's "Пауза"
     QTest::addColumn<QString>("afterwards");
     // At 79 the refresh step writes its stage text over the pause text.
-    QTest::newRow("at 79") << 79 << "Обработка...";
-    QTest::newRow("at 50") << 50 << "Сканирование приостановлено";
+    QTest::newRow("at 79") << 79 << false << "Обработка...";
+    QTest::newRow("at 50") << 50 << false << "Сканирование приостановлено";
+    QTest::newRow("at 50, toolbar") << 50 << true << "Сканирование приостановлено";
 }
 
 void ScanClockTest::pause()
 {
     QFETCH(int, position);
+    QFETCH(bool, toolbar);
     QFETCH(QString, afterwards);
     OrvexFixture f;
     f.start();
@@ -253,7 +376,14 @@ void ScanClockTest::pause()
     Form1->myComp1->click();
     QVERIFY(runUntilPosition(f, position));
 
-    Form1->PauseScan->trigger();
+    if (toolbar) {
+        QWidget *button = Form1->ToolBar1->widgetForAction(Form1->ToolButton6);
+        QVERIFY(button);
+        QCOMPARE(button->toolTip(), QStringLiteral("Приостановить"));
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else {
+        Form1->PauseScan->trigger();
+    }
     QCOMPARE(Form1->Status1->text(), QStringLiteral("Сканирование приостановлено"));
     QVERIFY(!Form1->Timer1->enabled());
     QVERIFY(!Form1->PauseScan->isEnabled());
@@ -460,7 +590,8 @@ void ScanClockTest::threatName_data()
     QTest::newRow("no folder, Copy.exe") << "" << 0 << "Win32.Perlovga";
     QTest::newRow("no folder, a name the table lacks") << "" << 1 << "Win32.Perlovga";
     QTest::newRow("no folder, nothing selected") << "" << -1 << "";
-    QTest::newRow("folder, HOST.EXE") << "C:\\Data" << 2 << "Win32.Perlovga.a";
+    // Once a folder is typed the refresh step names nothing, known name or not.
+    QTest::newRow("folder, HOST.EXE") << "C:\\Data" << 2 << "";
     QTest::newRow("folder, a name the table lacks") << "C:\\Data" << 1 << "";
 }
 
@@ -492,6 +623,70 @@ void ScanClockTest::threatName()
     f.advance(100);
     QCOMPARE(Form1->Viruses1->count(), 0);
     QCOMPARE(Form1->VirusName->text(), threat);
+}
+
+namespace {
+
+void clickRow(int row)
+{
+    QListWidget *list = Form1->Viruses1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
+
+} // namespace
+
+void ScanClockTest::threatNameOfTheSelectedRow_data()
+{
+    QTest::addColumn<QString>("name"); // the second row of the list
+    QTest::addColumn<QString>("threat");
+    QTest::newRow("Copy.exe") << "Copy.exe" << "Win32.Perlovga";
+    QTest::newRow("HOST.EXE") << "HOST.EXE" << "Win32.Perlovga.a";
+    QTest::newRow("1.Svchost.exe") << "1.Svchost.exe" << "Win32.Wukil";
+    QTest::newRow("1.SVCHOST.EXE") << "1.SVCHOST.EXE" << "Win32.Wukil";
+    // Names the table lacks get the family name.
+    QTest::newRow("svchost.exe") << "svchost.exe" << "Win32.Perlovga";
+    QTest::newRow("Host.exe.bak") << "Host.exe.bak" << "Win32.Perlovga";
+}
+
+void ScanClockTest::threatNameOfTheSelectedRow()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, threat);
+    OrvexFixture f;
+    f.start();
+    Form1->Viruses1->addItem(QStringLiteral("Temp1.exe"));
+    Form1->Viruses1->addItem(name);
+    clickRow(1);
+    f.advance(10);
+    QCOMPARE(Form1->VirusName->text(), threat);
+}
+
+// The threat name follows the selection only while the folder edit is empty;
+// typing a folder freezes what it shows.
+void ScanClockTest::threatNameStaysOnceAFolderIsTyped()
+{
+    OrvexFixture f;
+    f.start();
+    Form1->Viruses1->addItem(QStringLiteral("Copy.exe"));
+    Form1->Viruses1->addItem(QStringLiteral("Host.exe"));
+    clickRow(1);
+    f.advance(10);
+    QCOMPARE(Form1->VirusName->text(), QStringLiteral("Win32.Perlovga.a"));
+
+    Form1->PageControl1->setActivePage(Form1->TabSheet1);
+    Form1->Directory1->setFocus();
+    QTest::keyClicks(Form1->Directory1, QStringLiteral("C:\\"));
+    QCOMPARE(Form1->Directory1->text(), QStringLiteral("C:\\"));
+    clickRow(0);
+    f.advance(100);
+    QCOMPARE(Form1->VirusName->text(), QStringLiteral("Win32.Perlovga.a"));
+
+    Form1->Directory1->setFocus();
+    QTest::keyClick(Form1->Directory1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Form1->Directory1, Qt::Key_Backspace);
+    QCOMPARE(Form1->Directory1->text(), QString());
+    f.advance(10);
+    QCOMPARE(Form1->VirusName->text(), QStringLiteral("Win32.Perlovga"));
 }
 
 QTEST_MAIN(ScanClockTest)

@@ -9,6 +9,7 @@
 #include "shell/globals.h"
 #include "shell/mainwindow.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -125,6 +126,9 @@ private slots:
     void closing();
     void enterAndEscapeDoNothing_data();
     void enterAndEscapeDoNothing();
+    void tabWalksThePageThenTheButtons_data();
+    void tabWalksThePageThenTheButtons();
+    void nestedGroupIsAnnouncedByItsOwnTitle();
 
     void viewAndAreaOptions_data();
     void viewAndAreaOptions();
@@ -530,6 +534,80 @@ void TestSettings::enterAndEscapeDoNothing()
         QVERIFY(Options->isVisible());
         QCOMPARE(presses, 0);
     });
+}
+
+void TestSettings::tabWalksThePageThenTheButtons_data()
+{
+    QTest::addColumn<QString>("node"); // chosen with the mouse, "" = the page shown at start
+    QTest::addColumn<QStringList>("order"); // where each Tab press leaves the focus, from the tree
+    // A group of radio buttons is one stop, at its selected button.
+    QTest::newRow("at start") << "" << QStringList{"CheckBox3", "CheckBox4", "CheckBox5", "CheckBox6", "CheckBox10",
+                                                   "CheckBox12", "CheckBox13", "JvXPButton1", "JvXPButton2",
+                                                   "JvTreeView1"};
+    QTest::newRow("Главные") << "Главные"
+                             << QStringList{"CheckBox7", "CheckBox9", "CheckBox14", "RadioButton5", "JvXPButton1",
+                                            "JvXPButton2", "JvTreeView1"};
+    QTest::newRow("Оформление") << "Интерфейс/Оформление"
+                                << QStringList{"cbTFBar", "CheckBox1", "CheckBox2", "CheckBox8", "JvXPButton1",
+                                               "JvXPButton2", "JvTreeView1"};
+    QTest::newRow("Другое") << "Интерфейс/Другое"
+                            << QStringList{"RadioButton1", "JvXPButton1", "JvXPButton2", "JvTreeView1"};
+    QTest::newRow("Защита") << "Защита"
+                            << QStringList{"JvTrackBar1", "CheckBox11", "JvXPButton1", "JvXPButton2", "JvTreeView1"};
+}
+
+// The page control's tabs are hidden; its tab bar must not keep the focus.
+void TestSettings::tabWalksThePageThenTheButtons()
+{
+    QFETCH(QString, node);
+    QFETCH(QStringList, order);
+
+    OrvexFixture fx;
+    fx.start();
+    QStringList walked, back;
+    openSettings(fx, [&] {
+        QTreeWidget *tree = Options->JvTreeView1;
+        Options->activateWindow();
+        tree->setFocus();
+        if (!node.isEmpty()) {
+            QTreeWidgetItem *item = nodeAt(node);
+            if (item->parent() && !item->parent()->isExpanded())
+                item->parent()->setExpanded(true);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+        }
+        QVERIFY(tree->hasFocus());
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walked << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+        }
+        // Shift+Tab walks the same way back.
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+            back.prepend(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+        }
+    });
+    QCOMPARE(walked, order);
+    QStringList expectedBack = order;
+    expectedBack.prepend(QStringLiteral("JvTreeView1"));
+    expectedBack.removeLast();
+    QCOMPARE(back, expectedBack);
+}
+
+// A screen reader names each group by its own title, also a group that
+// stands inside another one.
+void TestSettings::nestedGroupIsAnnouncedByItsOwnTitle()
+{
+    OrvexFixture fx;
+    fx.start();
+    const QList<QGroupBox *> groups = Options->findChildren<QGroupBox *>();
+    QVERIFY(groups.contains(Options->GroupBox3));
+    for (QGroupBox *group : groups) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(group);
+        QVERIFY(iface);
+        QCOMPARE(iface->text(QAccessible::Name), group->title());
+    }
+    QCOMPARE(QAccessible::queryAccessibleInterface(Options->GroupBox3)->text(QAccessible::Name),
+             QStringLiteral("Цветовые схемы"));
 }
 
 void TestSettings::viewAndAreaOptions_data()

@@ -4,7 +4,10 @@
 // when drawn.
 
 #include <QColor>
+#include <QPalette>
 #include <cstdint>
+
+class QWidget;
 
 namespace platform {
 
@@ -25,7 +28,18 @@ constexpr TColor Blue = 0x00FF0000;
 constexpr TColor Fuchsia = 0x00FF00FF;
 } // namespace clr
 
-// The colour to draw with, system colours taken from the application palette.
+constexpr bool isSystemColour(TColor colour)
+{
+    return (colour & 0xFF000000u) == 0xFF000000u;
+}
+
+// The colour to draw with, system colours taken from the application palette
+// as it is now. Widgets that draw with it repaint whenever that palette
+// changes, so a system colour on screen is always the desktop's current one.
 QColor toQColor(TColor colour);
+
+// Gives one role of a widget's palette a colour. A system colour is looked
+// up again each time the desktop palette changes.
+void setPaletteColour(QWidget *widget, QPalette::ColorRole role, TColor colour);
 
 } // namespace platform

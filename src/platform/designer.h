@@ -28,11 +28,10 @@ inline QFont makeFont(const QString &family, int points, bool bold = false)
     return font;
 }
 
+// A system colour keeps following the desktop palette.
 inline void setColour(QWidget *widget, QPalette::ColorRole role, TColor colour)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(role, toQColor(colour));
-    widget->setPalette(palette);
+    setPaletteColour(widget, role, colour);
 }
 
 } // namespace platform

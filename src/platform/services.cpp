@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QWindow>
 
 namespace platform {
 
@@ -46,9 +47,13 @@ void noteEvent()
 
 QString defaultDriveMap()
 {
-    QString prefix = qEnvironmentVariable("WINEPREFIX");
+    // Taken once at start, and made absolute then: a dialog that moves the
+    // current folder later must not take the drives with it.
+    QString prefix = hostText(qgetenv("WINEPREFIX"));
     if (prefix.isEmpty())
-        prefix = QDir::homePath() + QStringLiteral("/.wine");
+        prefix = hostText(qgetenv("HOME")) + QStringLiteral("/.wine");
+    if (!prefix.startsWith(QLatin1Char('/')))
+        prefix = currentFolder() + prefix;
     return QDir::cleanPath(prefix + QStringLiteral("/dosdevices"));
 }
 
@@ -125,6 +130,11 @@ namespace {
 void showBox(QMessageBox::Icon icon, const QString &text, QWidget *owner)
 {
     QMessageBox box(icon, applicationTitle(), text, QMessageBox::Ok, owner);
+    // Modal to its owner only: an application-modal box would also hold up
+    // the tray icon, and a hidden program with a box open could then be
+    // neither opened nor ended from the tray.
+    if (owner)
+        box.setWindowModality(Qt::WindowModal);
     box.setFont(QFont(QStringLiteral("Tahoma"), 8));
     QAbstractButton *ok = box.button(QMessageBox::Ok);
     ok->setText(QStringLiteral("OK"));
@@ -171,8 +181,17 @@ std::optional<QString> DesktopDialogs::saveFile(QWidget *owner, const SaveFileRe
     return windowsPathOf(chosen);
 }
 
-void DesktopDialogs::showModal(QDialog *window)
+void DesktopDialogs::showModal(QDialog *window, QWidget *owner)
 {
+    if (owner) {
+        // As a box: the window holds up its owner, not the tray icon. It has
+        // no parent widget of its own (it would take on the owner's colours),
+        // so it is tied to the owner's window for the desktop.
+        window->setWindowModality(Qt::WindowModal);
+        window->winId();
+        owner->window()->winId();
+        window->windowHandle()->setTransientParent(owner->window()->windowHandle());
+    }
     window->exec();
 }
 

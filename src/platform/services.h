@@ -47,7 +47,9 @@ struct SaveFileRequest {
 };
 
 // Message boxes, the standard error box, the folder-browse and file-save
-// dialogs and modal windows. All of them let timers run while open.
+// dialogs and modal windows. All of them let timers run while open. A box or
+// window shown over an owner holds up that owner alone: the tray icon and its
+// menu go on working.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -56,6 +58,12 @@ public:
     virtual std::optional<QString> browseFolder(QWidget *owner, const QString &title) = 0;
     virtual std::optional<QString> saveFile(QWidget *owner, const SaveFileRequest &request) = 0;
     virtual void showModal(QDialog *window) = 0;
+    // The same over an owner window, which it alone holds up.
+    virtual void showModal(QDialog *window, QWidget *owner)
+    {
+        Q_UNUSED(owner);
+        showModal(window);
+    }
 };
 
 // The real desktop's dialogs.
@@ -65,7 +73,8 @@ public:
     void showError(QWidget *owner, const QString &text) override;
     std::optional<QString> browseFolder(QWidget *owner, const QString &title) override;
     std::optional<QString> saveFile(QWidget *owner, const SaveFileRequest &request) override;
-    void showModal(QDialog *window) override;
+    void showModal(QDialog *window) override { showModal(window, nullptr); }
+    void showModal(QDialog *window, QWidget *owner) override;
 };
 
 struct Services {
@@ -89,7 +98,8 @@ Dialogs &dialogs();
 // TimerQueue). Does nothing while no timer queue is installed.
 void noteEvent();
 
-// The platform's default drive map: dosdevices in the Wine prefix.
+// The platform's default drive map: dosdevices in the Wine prefix, as an
+// absolute path (a relative WINEPREFIX counts from the folder current now).
 QString defaultDriveMap();
 
 // "22.12.2026 2:48:48": short date, blank, long time, no time zone; the time

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFont>
+#include <QKeyEvent>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
 
@@ -97,6 +98,17 @@ void TLogF::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     platform::centreOnScreen(this);
+}
+
+// Escape does not close the window: its ways out are "Закрыть" and the close
+// box, as in the other windows.
+void TLogF::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape || event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TLogF::JvXPButton1Click(QObject *)

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QStringList>
 
+class QKeyEvent;
 class QShowEvent;
 
 // The scan log: an ordered list of entries held by the report window's list.
@@ -58,6 +59,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QString m_logsBase;

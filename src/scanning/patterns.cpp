@@ -3,9 +3,6 @@
 #include "platform/files.h"
 #include "shell/mainwindow.h"
 
-#include <QDir>
-
-#include <algorithm>
 
 namespace scanning {
 
@@ -31,33 +28,6 @@ void probeSet(TForm1 &form, PatternSet rows)
 
 } // namespace scanning
 
-namespace {
-
-// The folder part of a pattern, separator included: "C:\Data\" of
-// "C:\Data\Copy.exe", "C:" of "C:Copy.exe", nothing of a bare name.
-QString folderPartOf(const QString &pattern)
-{
-    const qsizetype slash = std::max(pattern.lastIndexOf(QLatin1Char('\\')), pattern.lastIndexOf(QLatin1Char('/')));
-    if (slash >= 0)
-        return pattern.left(slash + 1);
-    if (pattern.size() >= 2 && pattern.at(1) == QLatin1Char(':'))
-        return pattern.left(2);
-    return {};
-}
-
-// Where on the host a probe found a name. Kept beside the detection so that
-// a later command acts on that very file, whatever the folder edit, the
-// drive chooser or the current folder say by then.
-QString hostPathFound(const QString &pattern, const QString &storedName)
-{
-    const std::optional<QString> host = platform::hostPathOf(folderPartOf(pattern) + storedName);
-    if (!host)
-        return {};
-    return QDir::cleanPath(QDir::current().absoluteFilePath(*host));
-}
-
-} // namespace
-
 void TForm1::ProbePattern(const QString &pattern)
 {
     platform::TSearchRec rec;
@@ -71,8 +41,11 @@ void TForm1::ProbePattern(const QString &pattern)
     // detections; read-only and archived files are.
     if (platform::FindFirst(pattern, 0, rec) != 0)
         return;
+    // The search says where it found each name, so that a later command
+    // acts on that very file, whatever the folder edit, the drive chooser or
+    // the current folder say by then.
     do
-        Viruses1->addItem(rec.Name, hostPathFound(pattern, rec.Name));
+        Viruses1->addItem(rec.Name, rec.HostPath);
     while (platform::FindNext(rec) == 0);
 }
 

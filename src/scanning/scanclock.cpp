@@ -102,22 +102,20 @@ void TForm1::OTPTimer(QObject *)
     if (BScan2->isEnabled() == noFolder)
         BScan2->setEnabled(!noFolder);
 
+    // Threat name and stage texts only while the folder edit is empty; once
+    // a folder is typed, VirusName keeps what it shows (it is never cleared).
+    if (!noFolder)
+        return;
+
     // The list keeps its one selected row at hand; no pass over the rows.
     const int selected = Viruses1->selectedIndex();
     if (selected >= 0 && selected < Viruses1->count()) {
         // A name the threat table knows gets its own threat name; any other
-        // selected detection is called by the family name, and only while
-        // no folder is typed. VirusName is never cleared.
+        // selected detection is called by the family name.
         const QStringView threat = scanning::threatNameOf(Viruses1->items().at(selected));
-        if (!threat.isEmpty())
-            setLabelText(VirusName, threat);
-        else if (noFolder)
-            setLabelText(VirusName, QStringLiteral("Win32.Perlovga"));
+        setLabelText(VirusName, threat.isEmpty() ? QStringView(u"Win32.Perlovga") : threat);
     }
 
-    // The stage texts only appear while the folder edit is empty.
-    if (!noFolder)
-        return;
     switch (VProgress->position()) {
     case 1:
         setLabelText(Status1, QStringLiteral("Подготовка к сканированию"));

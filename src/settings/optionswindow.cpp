@@ -130,6 +130,8 @@ QGroupBox *groupBox(const QString &name, const QString &caption, const QRect &pl
 {
     auto *box = named(new QGroupBox(caption, parent), name);
     box->setGeometry(place);
+    // Left unnamed, a group inside another is announced by the outer title.
+    box->setAccessibleName(caption);
     return box;
 }
 
@@ -392,6 +394,10 @@ void TOptions::wireOptions()
     onTick(CheckBox11, &TOptions::CheckBox11Click);
     platform::onTrackBarChange(JvTrackBar1, this,
                                [this] { platform::runHandler(this, [this] { JvTrackBar1Change(JvTrackBar1); }); });
+    onSelect(RadioButton1, &TOptions::RadioButton1Click);
+    onSelect(RadioButton2, &TOptions::RadioButton2Click);
+    onSelect(RadioButton3, &TOptions::RadioButton3Click);
+    onSelect(RadioButton4, &TOptions::RadioButton4Click);
 }
 
 // The window keeps no state files yet.

@@ -57,6 +57,12 @@ public:
     void CheckBox11Click(QObject *Sender = nullptr);
     void JvTrackBar1Change(QObject *Sender = nullptr);
 
+    // Colour schemes of the main window
+    void RadioButton1Click(QObject *Sender = nullptr);
+    void RadioButton2Click(QObject *Sender = nullptr);
+    void RadioButton3Click(QObject *Sender = nullptr);
+    void RadioButton4Click(QObject *Sender = nullptr);
+
     // --- Controls (designer names)
     QTreeWidget *JvTreeView1 = nullptr;
     platform::PageControl *JvPageControl1 = nullptr;

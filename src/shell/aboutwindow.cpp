@@ -4,6 +4,7 @@
 #include "platform/designer.h"
 #include "platform/services.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QShowEvent>
 
@@ -59,6 +60,16 @@ TAboutProg::TAboutProg(QWidget *parent) : QDialog(parent)
 void TAboutProg::JvXPButton1Click(QObject *)
 {
     close();
+}
+
+// Like the other windows, the box leaves by "OK" or its close box only.
+void TAboutProg::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape || event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TAboutProg::showEvent(QShowEvent *event)

@@ -1,5 +1,7 @@
 #include "shell/application.h"
 
+#include "platform/endrequests.h"
+#include "platform/files.h"
 #include "platform/services.h"
 #include "reporting/logwindow.h"
 #include "settings/optionswindow.h"
@@ -53,8 +55,14 @@ OrvexApplication::OrvexApplication()
     LogF = new TLogF;
     // The report file goes where Logs was made at start-up, whatever folder a
     // dialog leaves current later.
-    LogF->setLogsBase(QDir::currentPath());
+    LogF->setLogsBase(platform::currentFolder());
     m_running = true;
+    // A logout, `kill` or a closed terminal leaves the way "Выход" does, from
+    // whatever state the window is in, so the log and the state get written.
+    m_endRequests = std::make_unique<platform::EndRequests>([] {
+        if (Form1)
+            Form1->Exit1Click(Form1);
+    });
 }
 
 OrvexApplication::~OrvexApplication()
@@ -78,6 +86,9 @@ void OrvexApplication::shutdown()
     if (!m_running)
         return;
     m_running = false;
+    // Once the end of run has begun, a further request ends the process the
+    // system's way, as a second Ctrl+C does.
+    m_endRequests.reset();
     using platform::runHandler;
     runHandler(nullptr, [] { LogF->FormDestroy(LogF); });
     delete LogF;

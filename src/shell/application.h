@@ -4,6 +4,11 @@
 // The platform services must be installed before the application is made.
 
 #include <QString>
+#include <memory>
+
+namespace platform {
+class EndRequests;
+}
 
 class OrvexApplication {
 public:
@@ -22,6 +27,8 @@ public:
 
 private:
     bool m_running = false;
+    // SIGTERM, SIGHUP and SIGINT end the run as "Выход" does.
+    std::unique_ptr<platform::EndRequests> m_endRequests;
 };
 
 extern const QString ApplicationTitle; // "Orvex"

@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 using namespace platform;
 
 namespace {
@@ -496,6 +498,8 @@ void TForm1::buildRightPane(QWidget *pane)
     column->addStretch(1);
 }
 
+static bool trayAvailable();
+
 void TForm1::buildTray()
 {
     JvTrayIcon1 = new QSystemTrayIcon(pictures::applicationIcon(), this);
@@ -504,6 +508,13 @@ void TForm1::buildTray()
     // Right click opens the menu; a click or double click does nothing.
     JvTrayIcon1->setContextMenu(JvPopupMenuTray);
     JvTrayIcon1->show();
+    // A hidden window whose notification area has gone would be out of
+    // every reach; it comes back on screen instead.
+    m_trayWatch = std::make_unique<TTimer>(&timers(), 1000, false);
+    m_trayWatch->setOnTimer([this] {
+        if (m_hidden && !trayAvailable())
+            runHandler(this, [this] { ShowApplication(); });
+    });
 }
 
 void TForm1::wireCommands()
@@ -559,6 +570,19 @@ void TForm1::wireCommands()
     menu(ToolButton9, &TForm1::Settings1Click);
     menu(About1, &TForm1::About1Click);
 
+    // Treatment of detections
+    for (auto [item, entry, popup, handler] :
+         {std::tuple{DelV, N11, N3, &TForm1::JvXPBar2Items2Click}, std::tuple{RenameV, N13, N7, &TForm1::JvXPBar2Items1Click},
+          std::tuple{MoveV, N12, N6, &TForm1::JvXPBar2Items0Click},
+          std::tuple{HealthFile1, N16, N15, &TForm1::JvXPBar2Items4Click}}) {
+        button(item, handler);
+        menu(entry, handler);
+        menu(popup, handler);
+    }
+    button(InfoVir, &TForm1::InfoVirusClick);
+    menu(InfoVirus, &TForm1::InfoVirusClick);
+    connect(Viruses1, &PlayListBox::rowPicked, this, on(Viruses1, &TForm1::Viruses1Click));
+
     // The shell
     menu(Tray1, &TForm1::Tray1Click);
     menu(ToolButton11, &TForm1::Tray1Click);
@@ -595,9 +619,9 @@ void TForm1::BBrowseClick(QObject *)
         dialogs().browseFolder(this, QStringLiteral("Пожалуйста выберите директорию для сканирования"));
     if (!chosen)
         return;
-    // The shell's path conversion fills at most MAX_PATH characters, the
-    // terminator included.
-    Directory1->setText(chosen->left(259));
+    // Our file services take paths of any length: the whole folder, never a
+    // shortened one that names another.
+    Directory1->setText(*chosen);
 }
 
 void TForm1::ScanFoldersClick(QObject *)
@@ -612,17 +636,17 @@ void TForm1::ScanDesktopClick(QObject *)
 
 void TForm1::Settings1Click(QObject *)
 {
-    dialogs().showModal(Options);
+    dialogs().showModal(Options, this);
 }
 
 void TForm1::About1Click(QObject *)
 {
-    dialogs().showModal(AboutProg);
+    dialogs().showModal(AboutProg, this);
 }
 
 void TForm1::ShowLog1Click(QObject *)
 {
-    dialogs().showModal(LogF);
+    dialogs().showModal(LogF, this);
 }
 
 void TForm1::Exit1Click(QObject *)
@@ -674,17 +698,25 @@ void TForm1::HideApplication()
         return;
     }
     if (!m_hidden) {
+        // Also when minimised: the window keeps its maximised state under it.
+        m_restoreMaximised = windowState().testFlag(Qt::WindowMaximized);
         hide();
         m_hidden = true;
         setApplicationMinimised(true);
+        m_trayWatch->setEnabled(true);
     }
 }
 
 void TForm1::ShowApplication()
 {
     if (m_hidden || isMinimized()) {
+        const bool maximised = m_hidden ? m_restoreMaximised : windowState().testFlag(Qt::WindowMaximized);
         m_hidden = false;
-        showNormal();
+        m_trayWatch->setEnabled(false);
+        if (maximised)
+            showMaximized();
+        else
+            showNormal();
         raise();
         activateWindow();
         setApplicationMinimised(false);

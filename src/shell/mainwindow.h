@@ -83,6 +83,14 @@ public:
     void JvSwitch1Click(QObject *Sender = nullptr);
     void N22Click(QObject *Sender = nullptr);
 
+    // --- Treatment of detections
+    void JvXPBar2Items2Click(QObject *Sender = nullptr); // delete
+    void JvXPBar2Items1Click(QObject *Sender = nullptr); // rename
+    void JvXPBar2Items0Click(QObject *Sender = nullptr); // quarantine
+    void JvXPBar2Items4Click(QObject *Sender = nullptr); // cure
+    void InfoVirusClick(QObject *Sender = nullptr);
+    void Viruses1Click(QObject *Sender = nullptr);
+
     // --- Controls (designer names)
     QMenuBar *MainMenu1 = nullptr;
     QMenu *File1 = nullptr, *View1 = nullptr, *Scanning1 = nullptr, *Service1 = nullptr, *Help1 = nullptr;
@@ -180,6 +188,10 @@ private:
 
     bool m_hidden = false;
     bool m_centred = false;
+    // The state the window comes back in from the notification area.
+    bool m_restoreMaximised = false;
+    // While hidden: looks whether the notification area is still there.
+    std::unique_ptr<platform::TTimer> m_trayWatch;
 
     // --- Reporting: the report name the save dialog offers again in this run.
     QString m_lastReportName;

@@ -58,6 +58,7 @@ public:
     std::optional<QString> browseFolder(QWidget *owner, const QString &title) override;
     std::optional<QString> saveFile(QWidget *owner, const platform::SaveFileRequest &request) override;
     void showModal(QDialog *window) override;
+    void showModal(QDialog *window, QWidget *) override { showModal(window); }
 
 private:
     void open(const Shown &s);

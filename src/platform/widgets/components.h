@@ -332,12 +332,23 @@ public:
     int itemHeight() const { return m_itemHeight; }
     void setItemHeight(int height); // 0 = the font's
 
+signals:
+    // The user changed the selected row, with the mouse or the keyboard
+    // (never raised for a change the program makes).
+    void rowPicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void refreshRows(int from = 0);
     void updateSelected();
     QStringList m_items;
     QStringList m_foundAt;
     int m_selected = -1;
+    int m_selectedAtPress = -2; // -2: no press under way
     int m_itemHeight = 0;
     bool m_showNumbers = false;
     bool m_showExtension = false;

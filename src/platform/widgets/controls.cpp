@@ -160,6 +160,10 @@ void PageControl::setTabsVisible(bool visible)
 {
     m_tabsVisible = visible;
     tabBar()->setVisible(visible);
+    // The tab widget hands its focus to the tab bar; with the bar hidden the
+    // focus would stop there, and Tab would never reach the page's controls.
+    setFocusProxy(visible ? tabBar() : nullptr);
+    setFocusPolicy(visible ? Qt::TabFocus : Qt::NoFocus);
 }
 
 void PageControl::tabInserted(int index)

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -162,6 +163,42 @@ void PlayListBox::updateSelected()
     m_selected = rows.isEmpty() ? -1 : rows.first().row();
     // The refresh step names the selected detection.
     noteEvent();
+}
+
+void PlayListBox::mousePressEvent(QMouseEvent *event)
+{
+    // The right button opens the popup for the row already selected, as in
+    // the list box this stands for; it picks nothing.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    if (m_selectedAtPress == -2)
+        m_selectedAtPress = m_selected;
+    QListWidget::mousePressEvent(event);
+}
+
+void PlayListBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QListWidget::mouseReleaseEvent(event);
+    // Told once the click is over, so that what it opens does not take the
+    // button's release.
+    const int before = m_selectedAtPress;
+    m_selectedAtPress = -2;
+    if (before != -2 && before != m_selected)
+        emit rowPicked();
+}
+
+void PlayListBox::keyPressEvent(QKeyEvent *event)
+{
+    const int before = m_selected;
+    QListWidget::keyPressEvent(event);
+    if (m_selected != before)
+        emit rowPicked();
 }
 
 void PlayListBox::setItemHeight(int height)

@@ -1,0 +1,67 @@
+#pragma once
+// Inside the file services: host paths as bytes, folder look-ups and the
+// resolution of program paths. Not for the rest of the program.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <sys/stat.h>
+#include <vector>
+
+namespace platform::detail {
+
+using Bytes = QByteArray;
+
+Bytes join(const Bytes &folder, QByteArrayView name);
+// The last part of a host path.
+QByteArrayView baseName(const Bytes &path);
+Bytes parentOf(const Bytes &path);
+bool lstatHost(const Bytes &path, struct stat &st);
+bool statHost(const Bytes &path, struct stat &st);
+// The canonical form of a path (every link followed), empty when it does not
+// exist.
+Bytes realPath(const Bytes &path);
+
+// A name as the desktop compares it: each UTF-16 unit in upper case.
+QString foldedName(QStringView name);
+
+// The stored names of `folder` that match, in byte order: those equal to
+// `name` without regard to case, or, with `wild`, those that the pattern
+// `name` matches. Returns 0 or an errno-style code when the folder cannot be
+// read.
+int namesIn(const Bytes &folder, QStringView name, bool wild, std::vector<Bytes> &out);
+
+// The name under which `folder` stores `name`: the name as written when it
+// is there, else one that differs only in letter case; empty when none.
+Bytes storedName(const Bytes &folder, QStringView name);
+
+// A program path taken apart.
+struct Location {
+    int error = 0;             // EINVAL: no valid path; ENOENT: no such drive or a network place
+    Bytes root;                // host folder the parts start from
+    QStringList parts;         // "." and ".." already applied
+    bool trailingSeparator = false;
+};
+Location locate(const QString &path);
+
+struct Walked {
+    Bytes host;
+    qsizetype existing = 0;    // leading parts found on disk
+};
+// Follows the parts from the root, taking each existing one in its stored
+// case and the rest as written.
+Walked walk(const Bytes &root, const QStringList &parts);
+
+struct Resolved {
+    int error = 0;             // why the text names no host path
+    Bytes host;                // the host path
+    QString shown;             // the host path, or the text when there is none, for messages
+};
+Resolved resolve(const QString &path);
+
+// Attribute word of an entry, -1 when it is not there.
+int attributesOf(const Bytes &host);
+bool isReadOnly(const struct stat &st);
+
+} // namespace platform::detail

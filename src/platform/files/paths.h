@@ -1,0 +1,59 @@
+#pragma once
+// Paths as the program writes them, and the host paths they name.
+//
+// A program path is a text with "\" or "/" between its parts, resolved as the
+// desktop resolves it: "C:\Data" through the drive map (the entries "c:",
+// "d:", ... of services().driveMap, each a link or a folder); "C:Data"
+// relative to the current folder when C: is the current folder's drive, else
+// to the root of C:; "\Data" on the current folder's drive; anything else
+// relative to the current folder. A current folder outside every drive is on
+// a Z: that stands for "/". "\\?\C:\..." is "C:\..."; a network place
+// ("\\server\share\...") cannot be reached. A trailing dot or blank of a part
+// is dropped, and no part may hold NUL, control characters, < > | or ".
+//
+// A text that starts with a single "/" is a host path that the program passes
+// on (the current folder, the program folder, a file a search found): it is
+// taken as it is, and only what the program adds to it is a program path.
+// Host paths travel as text that gives back their exact bytes: a byte that is
+// no part of valid UTF-8, and a backslash, is kept as the character
+// U+DC00 + byte. Names compare without regard to letter case.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace platform {
+
+// The bytes of a host path kept as text, and back; lossless both ways.
+QByteArray hostBytes(QStringView hostPath);
+QString hostText(QByteArrayView bytes);
+// A host path or name for showing: kept bytes appear as U+FFFD.
+QString shownText(QStringView text);
+
+// The host path that a program path names, with every existing part in the
+// letter case stored on disk and missing parts as written; nullopt when the
+// drive does not exist, the place is a network one, or the text holds
+// characters no file name may hold.
+std::optional<QString> hostPathOf(const QString &path);
+
+// The text the program would use for a host path: "C:\Data" for a path inside
+// a mapped drive (a drive root gives "C:\"; the drive with the most specific
+// target wins), the cleaned host path itself otherwise, and also when the
+// Windows form could not be read back (characters no file name may hold).
+QString windowsPathOf(const QString &hostPath);
+
+// The drive letters of the drive map (entries "x:" that lead to a folder),
+// upper case, in alphabetical order.
+QStringList driveLetters();
+
+// The program folder (services().programFolder, else the executable's) and
+// the current folder (the process's), as host paths ending in "/".
+QString programFolder();
+QString currentFolder();
+
+// The system's reason for an error number, in the language of the user's
+// locale when the system has its messages.
+QString systemErrorText(int errorNumber);
+
+} // namespace platform

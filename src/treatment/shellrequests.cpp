@@ -1,0 +1,77 @@
+// Rename and quarantine: requests to the shell's file operations.
+
+#include "treatment/treatment.h"
+
+#include "platform/files.h"
+#include "platform/services.h"
+#include "platform/shellops.h"
+#include "shell/mainwindow.h"
+
+#include <QFile>
+
+using namespace platform;
+
+void BuildNameBuffer(const QStringList &names, TBuffer &buffer)
+{
+    for (const QString &name : names) {
+        const QByteArray bytes = QFile::encodeName(name);
+        const std::size_t at = buffer.size();
+        buffer.resize(at + std::size_t(bytes.size()) + 1);
+        std::copy(bytes.begin(), bytes.end(), buffer.begin() + qsizetype(at));
+        buffer.back() = '\0';
+    }
+    buffer.push_back('\0');
+}
+
+int ShellRename(QWidget *owner, const QString &source, const QString &target, bool renameOnCollision)
+{
+    TBuffer from, to;
+    BuildNameBuffer({source}, from);
+    BuildNameBuffer({target}, to);
+    ShellFileRequest request;
+    request.owner = owner;
+    request.operation = kShellRename;
+    request.from = from.data();
+    request.to = to.data();
+    request.flags = renameOnCollision ? kShellRenameOnCollision : 0;
+    request.anyOperationsAborted = false;
+    return shellFileOperation(request);
+}
+
+int ShellCopyMove(QWidget *owner, const QStringList &sources, const QString &destination, bool move,
+                  bool renameOnCollision)
+{
+    // Released on every way out, a raised error included.
+    TBuffer buffer;
+    BuildNameBuffer(sources, buffer);
+    TBuffer to;
+    BuildNameBuffer({destination}, to);
+    ShellFileRequest request;
+    request.owner = owner;
+    request.operation = move ? kShellMove : kShellCopy;
+    request.from = buffer.data();
+    request.to = to.data();
+    request.flags = renameOnCollision ? kShellRenameOnCollision : 0;
+    request.anyOperationsAborted = false;
+    return shellFileOperation(request);
+}
+
+void TForm1::JvXPBar2Items1Click(QObject *)
+{
+    // The file where the scan found it, renamed in its own folder.
+    const QString n = treatment::selectedFoundAt(*Viruses1);
+    if (n.isEmpty())
+        return;
+    ShellRename(this, n, n + QStringLiteral(".renvir"), false);
+}
+
+void TForm1::JvXPBar2Items0Click(QObject *)
+{
+    const QString n = treatment::selectedFoundAt(*Viruses1);
+    if (n.isEmpty())
+        return;
+    CreateDir(QStringLiteral("Viruses"));
+    CreateDir(QStringLiteral("Viruses\\Ar1"));
+    // The second name is normally not there; the shell passes it over.
+    ShellCopyMove(this, {n, n.left(255) + QLatin1Char('2')}, QStringLiteral("Viruses\\Ar1\\File1.vir"), true, true);
+}

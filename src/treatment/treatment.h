@@ -1,0 +1,81 @@
+#pragma once
+// The free routines behind the treatment commands of the main window
+// (delete, rename, quarantine, cure), kept apart so that each can be used
+// and tried on its own.
+
+#include <QString>
+#include <QStringList>
+
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class QWidget;
+namespace platform {
+class PlayListBox;
+}
+
+// Removes every file under the folder `path`, descending into plain
+// subfolders, then the folder itself. A file that cannot go is named in a
+// message ("Could NOT delete ...") and the walk goes on. True exactly when
+// nothing is left at `path` as a folder afterwards.
+bool DeleteFolderTree(const QString &path);
+
+// A name list under construction: names of single-byte text, each followed
+// by a zero, and a closing zero.
+using TBuffer = std::vector<char>;
+void BuildNameBuffer(const QStringList &names, TBuffer &buffer);
+
+// Requests to the shell's file operations; the answer is the shell's result
+// code (0 when all went well).
+int ShellRename(QWidget *owner, const QString &source, const QString &target, bool renameOnCollision);
+int ShellCopyMove(QWidget *owner, const QStringList &sources, const QString &destination, bool move,
+                  bool renameOnCollision);
+
+// A set of byte values.
+using TByteSet = std::bitset<256>;
+// What a cure keeps: line feed, carriage return and every value from 32 up.
+TByteSet CureKeptSet();
+
+// Copies source to destination keeping only the bytes in `kept`, in their
+// order, block by block. The source is only read; the destination is
+// replaced only by a complete copy. Failures raise the input/output error
+// ("File not found", "Access denied", ...).
+void FilterCopyFile(const QString &source, const QString &destination, const TByteSet &kept);
+
+namespace treatment {
+
+constexpr std::size_t CopyBlock = 32768;
+
+// One byte per value: 1 to keep it, 0 to drop it.
+struct KeepTable {
+    std::uint8_t keep[256];
+    explicit KeepTable(const TByteSet &kept);
+};
+// Copies the kept bytes of in[0..n) to out, in order; returns their count.
+// Vector instructions where the processor has them.
+std::size_t filterBlock(const std::uint8_t *in, std::size_t n, std::uint8_t *out, const KeepTable &table);
+// The same without them, on every processor.
+std::size_t filterBlockPortable(const std::uint8_t *in, std::size_t n, std::uint8_t *out, const KeepTable &table);
+
+// The text of the input/output error for an errno value.
+QString ioErrorText(int errorNumber);
+
+// What FilterCopyFile read and wrote, when a test asks to know.
+struct FilterCopyTrace {
+    std::vector<long long> reads;  // the count of each read
+    std::vector<long long> writes; // the count of each write
+};
+extern FilterCopyTrace *filterCopyTrace;
+
+// The kept host path of the selected detection; empty when no row is
+// selected.
+QString selectedFoundAt(const platform::PlayListBox &list);
+
+// Removes the file a detection was found as: a link alone (never what it
+// leads to), a folder with DeleteFolderTree, a file after its attributes
+// other than archive were reset. True only when it is gone.
+bool deleteFoundFile(const QString &hostPath);
+
+} // namespace treatment

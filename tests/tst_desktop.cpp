@@ -1,0 +1,324 @@
+// The whole program on the desktop, in its message loop: ended by the
+// system's signals, hidden in and brought back from the notification area,
+// and reached from the tray while a box is open.
+
+#include "fixture.h"
+
+#include "platform/widgets/components.h"
+#include "reporting/logwindow.h"
+#include "shell/globals.h"
+#include "shell/mainwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+QByteArray scanLogBytes(const OrvexFixture &f)
+{
+    QFile log(f.currentFolder() + QStringLiteral("/Logs/Scan.log"));
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray("<missing>");
+}
+
+// Runs the program's message loop until it ends by itself; a loop that does
+// not end fails the test instead of hanging it.
+int runMessageLoop(const std::function<void()> &first)
+{
+    QTimer::singleShot(0, qApp, first);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+    guard.start(5000);
+    return QApplication::exec();
+}
+
+} // namespace
+
+class DesktopTest : public QObject {
+    Q_OBJECT
+private slots:
+    void endSignals_data();
+    void endSignals();
+    void windowComesBackInItsState_data();
+    void windowComesBackInItsState();
+    void notificationAreaGoneBringsTheWindowBack();
+    void trayWorksWhileABoxIsOpen_data();
+    void trayWorksWhileABoxIsOpen();
+    void mainWindowTakesNoInputWhileAWindowIsOpen_data();
+    void mainWindowTakesNoInputWhileAWindowIsOpen();
+};
+
+void DesktopTest::endSignals_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("hidden"); // in the notification area
+    QTest::addColumn<bool>("boxOpen"); // a message box waits for its OK
+    QTest::newRow("SIGTERM") << SIGTERM << false << false;
+    QTest::newRow("SIGHUP") << SIGHUP << false << false;
+    QTest::newRow("SIGINT") << SIGINT << false << false;
+    QTest::newRow("SIGTERM while hidden") << SIGTERM << true << false;
+    QTest::newRow("SIGHUP while hidden, a box open") << SIGHUP << true << true;
+    QTest::newRow("SIGINT, a box open") << SIGINT << false << true;
+}
+
+// The log of the run reaches Logs\Scan.log, as after "Выход".
+void DesktopTest::endSignals()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, hidden);
+    QFETCH(bool, boxOpen);
+    OrvexFixture f;
+    f.start();
+    Form1->myComp1->click();
+    if (hidden)
+        Form1->Tray1->trigger();
+    bool boxClosed = false;
+    if (boxOpen) {
+        // A box is a loop of its own until its OK.
+        f.dialogs.whileOpen = [&](const Shown &) {
+            QEventLoop box;
+            QTimer::singleShot(0, &box, [signal] { ::kill(::getpid(), signal); });
+            box.exec();
+            boxClosed = true;
+        };
+    }
+    const int rc = runMessageLoop([&] {
+        if (boxOpen)
+            f.advance(10000); // the scan completes: "Вирусов не обнаружено!"
+        else
+            ::kill(::getpid(), signal);
+    });
+    QCOMPARE(rc, 0);
+    QCOMPARE(boxClosed, boxOpen);
+    QVERIFY(!Form1->isVisible());
+    f.stop();
+    QVERIFY(!Form1 && !LogF);
+    QByteArray expected = "\xD1\xEA\xE0\xED\xE8\xF0\xEE\xE2\xE0\xED\xE8\xE5 \xEA\xEE\xEC\xEF\xFC\xFE\xF2\xE5\xF0\xE0 "
+                          "\xED\xE0\xF7\xE0\xF2\xEE \xE2: 22.12.2026 2:48:48\r\n";
+    if (boxOpen) // the scan had completed
+        QVERIFY2(scanLogBytes(f).startsWith(expected) && scanLogBytes(f).size() > expected.size(),
+                 scanLogBytes(f).constData());
+    else
+        QCOMPARE(scanLogBytes(f), expected);
+}
+
+void DesktopTest::windowComesBackInItsState_data()
+{
+    QTest::addColumn<bool>("maximised");
+    QTest::addColumn<bool>("byMinimising"); // else "Свернуть в трей"
+    QTest::newRow("normal, tray command") << false << false;
+    QTest::newRow("normal, minimised") << false << true;
+    QTest::newRow("maximised, tray command") << true << false;
+    QTest::newRow("maximised, minimised") << true << true;
+}
+
+void DesktopTest::windowComesBackInItsState()
+{
+    QFETCH(bool, maximised);
+    QFETCH(bool, byMinimising);
+    OrvexFixture f;
+    f.start();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    const QSize normalSize = Form1->size();
+    if (maximised) {
+        Form1->showMaximized();
+        QCoreApplication::processEvents();
+        QVERIFY(Form1->isMaximized());
+    }
+    const QRect before = Form1->geometry();
+    if (byMinimising) {
+        Form1->showMinimized();
+        QCoreApplication::processEvents();
+    } else {
+        Form1->Tray1->trigger();
+    }
+    QVERIFY(!Form1->isVisible());
+    QVERIFY(Form1->applicationHidden());
+
+    Form1->N17->trigger();
+    QCoreApplication::processEvents();
+    QVERIFY(Form1->isVisible());
+    QVERIFY(!Form1->isMinimized());
+    QCOMPARE(Form1->isMaximized(), maximised);
+    QCOMPARE(Form1->geometry(), before);
+    if (!maximised)
+        QCOMPARE(Form1->size(), normalSize);
+}
+
+// With the notification area gone there is no tray menu to come back by.
+void DesktopTest::notificationAreaGoneBringsTheWindowBack()
+{
+    OrvexFixture f;
+    bool trayThere = true;
+    platform::services().trayAvailable = [&] { return trayThere; };
+    f.start();
+    Form1->showMaximized();
+    QCoreApplication::processEvents();
+    Form1->Tray1->trigger();
+    f.advance(5000);
+    QVERIFY(!Form1->isVisible()); // the notification area is still there
+
+    trayThere = false;
+    f.advance(1000);
+    QVERIFY(Form1->isVisible());
+    QVERIFY(Form1->isMaximized());
+    QVERIFY(!Form1->applicationHidden());
+    QVERIFY(!platform::applicationMinimised());
+
+    // Shown, the window stays as it is, and the tray command only minimises.
+    f.advance(5000);
+    QVERIFY(Form1->isVisible());
+    Form1->Tray1->trigger();
+    QVERIFY(Form1->isVisible() && Form1->isMinimized());
+    platform::services().trayAvailable = [] { return true; };
+}
+
+namespace {
+
+// Stands in for the icon in the notification area: a window of the program's
+// own that opens the tray menu on a right click, as the desktop's tray icons do.
+class TrayIconWindow : public QWidget {
+public:
+    explicit TrayIconWindow(QMenu *menu) : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_menu(menu)
+    {
+        resize(22, 22);
+        move(600, 0);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::RightButton)
+            m_menu->popup(mapToGlobal(event->position().toPoint()));
+    }
+
+private:
+    QMenu *m_menu;
+};
+
+// A right click on the icon, then a left click on a menu item, through the
+// desktop's windows (where a modal box would hold them up).
+bool chooseFromTray(TrayIconWindow &icon, QAction *item)
+{
+    QTest::mouseClick(icon.windowHandle(), Qt::RightButton, {}, QPoint(10, 10));
+    QMenu *menu = Form1->JvPopupMenuTray;
+    if (!QTest::qWaitForWindowExposed(menu, 1000))
+        return false;
+    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    return true;
+}
+
+} // namespace
+
+void DesktopTest::trayWorksWhileABoxIsOpen_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("message box") << "Вирусов не обнаружено!";
+    QTest::newRow("report window") << "Отчет сканирования";
+}
+
+// Hidden in the tray with a box or window open, the program can still be
+// opened from the tray, and ended from it through the usual end of run.
+void DesktopTest::trayWorksWhileABoxIsOpen()
+{
+    QFETCH(QString, box);
+    OrvexFixture f;
+    platform::DesktopDialogs desktop;
+    platform::services().dialogs = &desktop;
+    f.start();
+    TrayIconWindow icon(Form1->JvPopupMenuTray);
+    icon.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&icon));
+
+    QString seenOpen;
+    bool shownFromTray = false, stillOpen = false;
+    const int rc = runMessageLoop([&] {
+        QTimer::singleShot(0, qApp, [&] {
+            // Inside the box's own loop.
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal) {
+                seenOpen = modal->windowTitle();
+                for (QLabel *l : modal->findChildren<QLabel *>())
+                    seenOpen += QLatin1Char('|') + l->text();
+            }
+            if (!chooseFromTray(icon, Form1->N17))
+                return;
+            QCoreApplication::processEvents();
+            shownFromTray = Form1->isVisible();
+            stillOpen = modal && modal->isVisible();
+            chooseFromTray(icon, Form1->N21);
+        });
+        if (box == QStringLiteral("Отчет сканирования")) {
+            Form1->ShowLog1->trigger();
+        } else {
+            Form1->Tray1->trigger();
+            Form1->myComp1->click();
+            f.advance(10000); // the scan completes with nothing found
+        }
+    });
+    platform::services().dialogs = &f.dialogs;
+    QCOMPARE(rc, 0);
+    QVERIFY2(seenOpen.contains(box), qPrintable(seenOpen));
+    QVERIFY(shownFromTray);
+    QVERIFY(stillOpen);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!Form1->isVisible());
+    f.stop();
+    QVERIFY(!Form1 && !LogF);
+    // The end of run wrote the log: the completed scan's four entries, or
+    // nothing when no scan ran.
+    const QByteArray log = scanLogBytes(f);
+    if (box == QStringLiteral("Отчет сканирования"))
+        QCOMPARE(log, QByteArray());
+    else
+        QVERIFY2(log.count("\r\n") == 4 && log.endsWith("\xE2: 22.12.2026 2:48:48\r\n"), log.constData());
+}
+
+void DesktopTest::mainWindowTakesNoInputWhileAWindowIsOpen_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::newRow("settings") << "Settings1";
+    QTest::newRow("about") << "About1";
+    QTest::newRow("report") << "ShowLog1";
+}
+
+// Held up by its owner alone, a window still holds up the main window.
+void DesktopTest::mainWindowTakesNoInputWhileAWindowIsOpen()
+{
+    QFETCH(QString, opener);
+    OrvexFixture f;
+    platform::DesktopDialogs desktop;
+    platform::services().dialogs = &desktop;
+    f.start();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QWidget *item = Form1->myComp1;
+    const QPoint onItem = item->mapTo(Form1, item->rect().center());
+    bool opened = false;
+    QTimer::singleShot(0, qApp, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        opened = modal && modal->isVisible();
+        QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, {}, onItem);
+        if (modal)
+            modal->close();
+    });
+    Form1->findChild<QAction *>(opener)->trigger();
+    platform::services().dialogs = &f.dialogs;
+    QVERIFY(opened);
+    QVERIFY(!Form1->Timer1->enabled());
+    QCOMPARE(LogF->SLOG->entryCount(), 0);
+    // Once it is closed, the same click scans.
+    QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, {}, onItem);
+    QVERIFY(Form1->Timer1->enabled());
+}
+
+QTEST_MAIN(DesktopTest)
+#include "tst_desktop.moc"

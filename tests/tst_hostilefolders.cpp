@@ -1,0 +1,177 @@
+// The whole program started from folders that a hostile or unlucky user
+// could give it: names the desktop could not hold, a link planted where the
+// scan log goes, a Logs folder that takes no new files.
+
+#include "fixture.h"
+
+#include "platform/files.h"
+#include "platform/widgets/components.h"
+#include "reporting/logwindow.h"
+#include "shell/globals.h"
+#include "shell/mainwindow.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <ftw.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readBytes(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY);
+    if (fd < 0)
+        return "<missing>";
+    QByteArray content(65536, Qt::Uninitialized);
+    const ssize_t n = ::read(fd, content.data(), size_t(content.size()));
+    ::close(fd);
+    return n < 0 ? QByteArray("<unreadable>") : content.left(n);
+}
+
+int removeEntry(const char *path, const struct stat *, int, struct FTW *) { return ::remove(path); }
+
+// The scan log as the end of run writes it.
+QByteArray expectedLog()
+{
+    return reportFileBytes(LogF->SLOG->entries());
+}
+
+// Makes a folder take no new entries (immutable for the superuser, whom
+// permissions do not stop); false when that cannot be done here.
+bool setImmutable(const QByteArray &folder, bool on)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool lockFolder(const QByteArray &folder, bool on)
+{
+    if (::geteuid() == 0)
+        return setImmutable(folder, on);
+    return ::chmod(folder.constData(), on ? 0555 : 0755) == 0;
+}
+
+} // namespace
+
+class HostileFoldersTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startedFromAFolderNoDesktopCouldName_data();
+    void startedFromAFolderNoDesktopCouldName();
+    void aLinkPlantedAtTheScanLog();
+    void aLogsFolderThatTakesNoNewFiles();
+};
+
+void HostileFoldersTest::startedFromAFolderNoDesktopCouldName_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("bar") << QByteArray("Projects | 2024");
+    QTest::newRow("quotes and angles") << QByteArray("\"a\" <b>");
+    QTest::newRow("tab and newline") << QByteArray("tab\tnew\nline");
+    QTest::newRow("not UTF-8") << QByteArray("Docs \xe9t\xe9 \xff");
+}
+
+void HostileFoldersTest::startedFromAFolderNoDesktopCouldName()
+{
+    QFETCH(QByteArray, name);
+    OrvexFixture f;
+    const QByteArray folder = QFile::encodeName(f.root()) + "/" + name;
+    QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+    QVERIFY(::chdir(folder.constData()) == 0);
+    const int fd = ::open((folder + "/Copy.exe").constData(), O_WRONLY | O_CREAT, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+
+    f.start();
+    struct stat st;
+    QVERIFY(::stat((folder + "/Data").constData(), &st) == 0 && S_ISDIR(st.st_mode));
+    QVERIFY(::stat((folder + "/Logs").constData(), &st) == 0 && S_ISDIR(st.st_mode));
+
+    // An empty folder text means the current folder.
+    QCOMPARE(Form1->Directory1->text(), QString());
+    Form1->StartScanning1->trigger();
+    QCOMPARE(shownRows(*Form1->Viruses1), QStringList({"1. Copy.exe"}));
+    f.advance(10000);
+    const QByteArray log = expectedLog();
+    QVERIFY(log.contains("Copy.exe"));
+    f.dialogs.whileOpen = nullptr;
+    f.stop();
+    QCOMPARE(f.dialogs.errors(), QStringList());
+    QCOMPARE(readBytes(folder + "/Logs/Scan.log"), log);
+    QVERIFY(::chdir("/") == 0);
+    ::nftw(folder.constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+void HostileFoldersTest::aLinkPlantedAtTheScanLog()
+{
+    OrvexFixture f;
+    const QString victim = f.root() + QStringLiteral("/private.txt");
+    f.createFile(victim, "the user's own file");
+    QVERIFY(QDir().mkpath(f.currentFolder() + QStringLiteral("/Logs")));
+    const QString log = f.currentFolder() + QStringLiteral("/Logs/Scan.log");
+    QVERIFY(QFile::link(victim, log));
+
+    f.start();
+    Form1->myComp1->click();
+    f.advance(10000);
+    const QByteArray expected = expectedLog();
+    f.stop();
+    QCOMPARE(f.dialogs.errors(), QStringList());
+    QFile file(victim);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("the user's own file"));
+    QVERIFY(!QFileInfo(log).isSymLink());
+    QCOMPARE(readBytes(QFile::encodeName(log)), expected);
+}
+
+void HostileFoldersTest::aLogsFolderThatTakesNoNewFiles()
+{
+    OrvexFixture f;
+    const QString logs = f.currentFolder() + QStringLiteral("/Logs");
+    f.createFile(logs + QStringLiteral("/Scan.log"), "the last run's log, longer than this run's");
+    if (!lockFolder(QFile::encodeName(logs), true))
+        QSKIP("no way to lock a folder here");
+    f.start();
+    f.stop();
+    const QByteArray written = readBytes(QFile::encodeName(logs + QStringLiteral("/Scan.log")));
+
+    // Without a Scan.log to write in place, the end of run says why.
+    OrvexFixture g;
+    const QString otherLogs = g.currentFolder() + QStringLiteral("/Logs");
+    QVERIFY(QDir().mkpath(otherLogs));
+    QVERIFY(lockFolder(QFile::encodeName(otherLogs), true));
+    const int probe = ::open(QFile::encodeName(otherLogs + QStringLiteral("/probe")).constData(), O_WRONLY | O_CREAT, 0644);
+    const int error = errno;
+    QCOMPARE(probe, -1);
+    g.start();
+    g.stop();
+    lockFolder(QFile::encodeName(otherLogs), false);
+    lockFolder(QFile::encodeName(logs), false);
+
+    QCOMPARE(f.dialogs.errors(), QStringList());
+    QCOMPARE(written, QByteArray());
+    QCOMPARE(g.dialogs.errors(),
+             QStringList({QStringLiteral("Cannot create file \"%1/Scan.log\". %2.")
+                              .arg(otherLogs, platform::systemErrorText(error))}));
+}
+
+QTEST_MAIN(HostileFoldersTest)
+#include "tst_hostilefolders.moc"

@@ -1,0 +1,322 @@
+// The shell's file operations: rename, moves into a folder with their
+// collision names and passed-over sources, moves to another file system,
+// and the progress window that lets the user cancel.
+
+#include "fixture.h"
+#include "filesizelimit.h"
+
+#include "platform/files.h"
+#include "platform/shellops.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+using namespace platform;
+
+namespace {
+
+QByteArray nameList(const QStringList &names)
+{
+    QByteArray list;
+    for (const QString &name : names)
+        list += QFile::encodeName(name) + '\0';
+    return list + '\0';
+}
+
+int run(int operation, const QStringList &from, const QStringList &to, int flags, bool *aborted = nullptr)
+{
+    const QByteArray fromList = nameList(from), toList = nameList(to);
+    ShellFileRequest request;
+    request.operation = operation;
+    request.from = fromList.constData();
+    request.to = toList.constData();
+    request.flags = flags;
+    const int result = shellFileOperation(request);
+    if (aborted)
+        *aborted = request.anyOperationsAborted;
+    return result;
+}
+
+QByteArray contentOf(const QString &host)
+{
+    QFile f(host);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+// Every entry of a folder, hidden ones included.
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray blockOf(qint64 size, char fill)
+{
+    return QByteArray(size, fill);
+}
+
+} // namespace
+
+class ShellOpsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void rename_data();
+    void rename();
+    void moveIntoFolder_data();
+    void moveIntoFolder();
+    void destinationThatIsNoFolder();
+    void acrossFileSystems();
+    void acrossFileSystemsFailingMidway();
+    void toARealSecondFileSystem();
+    void progressAndCancel();
+};
+
+void ShellOpsTest::cleanup()
+{
+    shellSeams() = {};
+}
+
+void ShellOpsTest::rename_data()
+{
+    QTest::addColumn<bool>("sourceThere");
+    QTest::addColumn<bool>("targetThere");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("renamedTo"); // empty: nothing renamed
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("plain") << true << false << 0 << kShellOk << "Copy.exe.renvir" << "";
+    QTest::newRow("target taken") << true << true << 0 << kShellTargetExists << ""
+                                  << "Не удается переименовать файл \"%1/Copy.exe\": файл \"%1/Copy.exe.renvir\" уже существует.";
+    QTest::newRow("target taken, free name asked for") << true << true << kShellRenameOnCollision << kShellOk
+                                                       << "Copy.exe (2).renvir" << "";
+    QTest::newRow("source missing") << false << false << 0 << kShellNotFound << ""
+                                    << "Не удается найти файл \"%1/Copy.exe\".";
+}
+
+void ShellOpsTest::rename()
+{
+    QFETCH(bool, sourceThere);
+    QFETCH(bool, targetThere);
+    QFETCH(int, flags);
+    QFETCH(int, result);
+    QFETCH(QString, renamedTo);
+    QFETCH(QString, message);
+
+    OrvexFixture f;
+    const QString folder = f.drive('C');
+    if (sourceThere)
+        f.createFile(folder + "/Copy.exe", "virus");
+    if (targetThere)
+        f.createFile(folder + "/Copy.exe.renvir", "kept");
+
+    QCOMPARE(run(kShellRename, {folder + "/Copy.exe"}, {folder + "/Copy.exe.renvir"}, flags), result);
+    QCOMPARE(f.dialogs.messages(), message.isEmpty() ? QStringList() : QStringList{message.arg(folder)});
+    if (!renamedTo.isEmpty()) {
+        QCOMPARE(contentOf(folder + "/" + renamedTo), QByteArray("virus"));
+        QVERIFY(!QFileInfo::exists(folder + "/Copy.exe"));
+    } else if (sourceThere) {
+        QCOMPARE(contentOf(folder + "/Copy.exe"), QByteArray("virus"));
+    }
+    if (targetThere)
+        QCOMPARE(contentOf(folder + "/Copy.exe.renvir"), QByteArray("kept"));
+}
+
+void ShellOpsTest::moveIntoFolder_data()
+{
+    QTest::addColumn<QStringList>("present");  // files under drive C, as "name=content"
+    QTest::addColumn<QStringList>("sources");  // names under drive C
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QStringList>("inFolder"); // the folder "Q" afterwards, "name=content"
+    QTest::addColumn<QString>("message");
+
+    const int rename = kShellRenameOnCollision;
+    QTest::newRow("into a new folder, missing second source passed over")
+        << QStringList{"Copy.exe=v"} << QStringList{"Copy.exe", "Copy.exe2"} << rename << kShellOk
+        << QStringList{"Copy.exe=v"} << "";
+    QTest::newRow("taken name gets (2)")
+        << QStringList{"Copy.exe=new", "Q/Copy.exe=old"} << QStringList{"Copy.exe", "Copy.exe2"} << rename
+        << kShellOk << QStringList{"Copy (2).exe=new", "Copy.exe=old"} << "";
+    QTest::newRow("(2) taken too gets (3)")
+        << QStringList{"Copy.exe=new", "Q/Copy.exe=old", "Q/Copy (2).exe=older"} << QStringList{"Copy.exe"}
+        << rename << kShellOk << QStringList{"Copy (2).exe=older", "Copy (3).exe=new", "Copy.exe=old"} << "";
+    QTest::newRow("taken name without the flag")
+        << QStringList{"Copy.exe=new", "Q/Copy.exe=old"} << QStringList{"Copy.exe"} << 0 << kShellTargetExists
+        << QStringList{"Copy.exe=old"}
+        << "Не удается переместить файл \"%1/Copy.exe\": в папке \"%1/Q\" уже есть файл с таким именем.";
+    QTest::newRow("no source there") << QStringList{} << QStringList{"Copy.exe", "Copy.exe2"} << rename
+                                     << kShellNotFound << QStringList{} << "Не удается найти файл \"%1/Copy.exe\".";
+    QTest::newRow("two sources") << QStringList{"Copy.exe=a", "Host.exe=b"} << QStringList{"Copy.exe", "Host.exe"}
+                                 << rename << kShellOk << QStringList{"Copy.exe=a", "Host.exe=b"} << "";
+}
+
+void ShellOpsTest::moveIntoFolder()
+{
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, sources);
+    QFETCH(int, flags);
+    QFETCH(int, result);
+    QFETCH(QStringList, inFolder);
+    QFETCH(QString, message);
+
+    OrvexFixture f;
+    const QString c = f.drive('C');
+    for (const QString &entry : present)
+        f.createFile(c + "/" + entry.section('=', 0, 0), entry.section('=', 1).toUtf8());
+    QStringList from;
+    for (const QString &name : sources)
+        from << c + "/" + name;
+
+    QCOMPARE(run(kShellMove, from, {c + "/Q"}, flags), result);
+    QCOMPARE(f.dialogs.messages(), message.isEmpty() ? QStringList() : QStringList{message.arg(c)});
+    QStringList found;
+    for (const QString &name : entriesOf(c + "/Q"))
+        found << name + "=" + QString::fromUtf8(contentOf(c + "/Q/" + name));
+    QCOMPARE(found, inFolder);
+    // What was moved is gone from where it was; what was refused stays.
+    if (result == kShellOk)
+        for (const QString &name : from)
+            QVERIFY2(!QFileInfo::exists(name), qPrintable(name));
+    if (result == kShellTargetExists)
+        QCOMPARE(contentOf(c + "/Copy.exe"), QByteArray("new"));
+    // No folder is made for nothing.
+    if (result == kShellNotFound)
+        QVERIFY(!QFileInfo::exists(c + "/Q"));
+}
+
+void ShellOpsTest::destinationThatIsNoFolder()
+{
+    OrvexFixture f;
+    const QString c = f.drive('C');
+    f.createFile(c + "/Copy.exe", "v");
+    f.createFile(c + "/Q", "a file");
+    QTemporaryDir elsewhere;
+    QVERIFY(QFile::link(elsewhere.path(), c + "/L"));
+
+    QCOMPARE(run(kShellMove, {c + "/Copy.exe"}, {c + "/Q"}, kShellRenameOnCollision), kShellTargetExists);
+    QCOMPARE(run(kShellMove, {c + "/Copy.exe"}, {c + "/L"}, kShellRenameOnCollision), kShellFailed);
+    QCOMPARE(f.dialogs.messages(),
+             (QStringList{QString("Не удается создать папку \"%1/Q\": файл с таким именем уже существует.").arg(c),
+                          QString("Не удается переместить файлы в \"%1/L\": это ссылка.").arg(c)}));
+    QCOMPARE(contentOf(c + "/Copy.exe"), QByteArray("v"));
+    QCOMPARE(contentOf(c + "/Q"), QByteArray("a file"));
+    QVERIFY(entriesOf(elsewhere.path()).isEmpty());
+}
+
+void ShellOpsTest::acrossFileSystems()
+{
+    OrvexFixture f;
+    const QString c = f.drive('C');
+    const QByteArray content = blockOf(3 * 1024 * 1024 + 17, 'v');
+    f.createFile(c + "/Copy.exe", content);
+    QVERIFY(::chmod(QFile::encodeName(c + "/Copy.exe").constData(), 0444) == 0);
+    f.createFile(c + "/link-target", "t");
+    QVERIFY(QFile::link(c + "/link-target", c + "/Host.exe"));
+    int renames = 0;
+    shellSeams().moveEntry = [&](const QString &, const QString &) {
+        ++renames;
+        return EXDEV;
+    };
+
+    QCOMPARE(run(kShellMove, {c + "/Copy.exe", c + "/Host.exe"}, {"Viruses\\Ar1\\File1.vir"}, 8), kShellOk);
+    QCOMPARE(renames, 2);
+    QVERIFY(f.dialogs.messages().isEmpty());
+    const QString folder = f.currentFolder() + "/Viruses/Ar1/File1.vir";
+    QCOMPARE(entriesOf(folder), (QStringList{"Copy.exe", "Host.exe"}));
+    QCOMPARE(contentOf(folder + "/Copy.exe"), content);
+    QCOMPARE(FileGetAttr(folder + "/Copy.exe"), faArchive | faReadOnly);
+    // A link goes as a link, still leading where it led.
+    QCOMPARE(QFileInfo(folder + "/Host.exe").symLinkTarget(), c + "/link-target");
+    QCOMPARE(entriesOf(c), (QStringList{"link-target"}));
+}
+
+void ShellOpsTest::acrossFileSystemsFailingMidway()
+{
+    OrvexFixture f;
+    const QString c = f.drive('C');
+    const QByteArray content = blockOf(3 * 1024 * 1024, 'v');
+    f.createFile(c + "/Copy.exe", content);
+    shellSeams().moveEntry = [](const QString &, const QString &) { return EXDEV; };
+
+    int result = 0;
+    {
+        FileSizeLimit limit(1024 * 1024 + 100);
+        QVERIFY(limit.ok());
+        result = run(kShellMove, {c + "/Copy.exe"}, {c + "/Q"}, 8);
+    }
+    QCOMPARE(result, kShellFailed);
+    QCOMPARE(f.dialogs.messages(),
+             QStringList{QString("Не удается переместить файл \"%1/Copy.exe\": файл слишком велик.").arg(c)});
+    QCOMPARE(contentOf(c + "/Copy.exe"), content);
+    QCOMPARE(entriesOf(c + "/Q"), QStringList());
+}
+
+void ShellOpsTest::toARealSecondFileSystem()
+{
+    OrvexFixture f;
+    QTemporaryDir other(QStringLiteral("/dev/shm/orvex-XXXXXX"));
+    struct stat here, there;
+    if (!other.isValid() || ::stat(QFile::encodeName(f.root()).constData(), &here) != 0
+        || ::stat(QFile::encodeName(other.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
+        QSKIP("no second file system to move to here (the test above covers the way through the seam)");
+    const QByteArray content = blockOf(2 * 1024 * 1024 + 5, 'x');
+    f.createFile(other.path() + "/Copy.exe", content);
+
+    QCOMPARE(run(kShellMove, {other.path() + "/Copy.exe"}, {"Q"}, 8), kShellOk);
+    QVERIFY(f.dialogs.messages().isEmpty());
+    QCOMPARE(contentOf(f.currentFolder() + "/Q/Copy.exe"), content);
+    QCOMPARE(entriesOf(other.path()), QStringList());
+    QCOMPARE(entriesOf(f.currentFolder() + "/Q"), QStringList{"Copy.exe"});
+}
+
+void ShellOpsTest::progressAndCancel()
+{
+    OrvexFixture f;
+    const QString c = f.drive('C');
+    f.createFile(c + "/Small.exe", blockOf(1000, 's'));
+    f.createFile(c + "/Big.exe", blockOf(5 * 1024 * 1024, 'b'));
+    shellSeams().moveEntry = [](const QString &, const QString &) { return EXDEV; };
+
+    QWidget owner;
+    QStringList seen; // at each block: the time and what the progress window shows
+    shellSeams().blockCopied = [&] {
+        auto *progress = owner.findChild<QProgressDialog *>();
+        if (progress && progress->isVisible()) {
+            seen << QString("%1 ms: %2 | %3").arg(f.queue.now()).arg(progress->windowTitle(), progress->labelText());
+            QPushButton *cancel = progress->findChild<QPushButton *>();
+            QCOMPARE(cancel->text(), QString("Отмена"));
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        } else {
+            seen << QString("%1 ms: no window").arg(f.queue.now());
+        }
+        f.advance(600);
+    };
+
+    const QByteArray fromList = nameList({c + "/Small.exe", c + "/Big.exe"}), toList = nameList({"Q"});
+    ShellFileRequest request;
+    request.owner = &owner;
+    request.operation = kShellMove;
+    request.from = fromList.constData();
+    request.to = toList.constData();
+    QCOMPARE(shellFileOperation(request), kShellCancelled);
+    QVERIFY(request.anyOperationsAborted);
+    QCOMPARE(seen, (QStringList{"0 ms: no window", "600 ms: no window",
+                                QString("1200 ms: Перемещение | Перемещение: %1/Big.exe").arg(c)}));
+    // The small one had gone before; the big one stays whole, and no part of
+    // it is left in the folder.
+    QCOMPARE(entriesOf(f.currentFolder() + "/Q"), QStringList{"Small.exe"});
+    QCOMPARE(contentOf(c + "/Big.exe"), blockOf(5 * 1024 * 1024, 'b'));
+    QVERIFY(f.dialogs.messages().isEmpty());
+}
+
+QTEST_MAIN(ShellOpsTest)
+#include "tst_shellops.moc"

@@ -1,0 +1,717 @@
+// Treating detections: delete, rename, quarantine, cure, information and the
+// warning, from the controls a user would use, on the files a scan found.
+
+#include "fixture.h"
+#include "filesizelimit.h"
+#include "lockedfolder.h"
+
+#include "platform/files.h"
+#include "platform/shellops.h"
+#include "platform/widgets/components.h"
+#include "shell/globals.h"
+#include "shell/mainwindow.h"
+#include "treatment/treatment.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QDirIterator>
+#include <QLabel>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace platform;
+
+namespace {
+
+enum class Treatment { Delete, Rename, Quarantine, Cure };
+enum class Via { SideBar, Menu, Popup };
+
+void press(Treatment t, Via via)
+{
+    TaskPanelItem *item = nullptr;
+    QAction *menu = nullptr, *popup = nullptr;
+    switch (t) {
+    case Treatment::Delete: item = Form1->DelV, menu = Form1->N11, popup = Form1->N3; break;
+    case Treatment::Rename: item = Form1->RenameV, menu = Form1->N13, popup = Form1->N7; break;
+    case Treatment::Quarantine: item = Form1->MoveV, menu = Form1->N12, popup = Form1->N6; break;
+    case Treatment::Cure: item = Form1->HealthFile1, menu = Form1->N16, popup = Form1->N15; break;
+    }
+    switch (via) {
+    case Via::SideBar: QTest::mouseClick(item, Qt::LeftButton); break;
+    case Via::Menu: menu->trigger(); break;
+    case Via::Popup: popup->trigger(); break;
+    }
+}
+
+// A click on a row of the detection list, as the user makes it.
+void pick(int row)
+{
+    PlayListBox *list = Form1->Viruses1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
+
+QByteArray contentOf(const QString &host)
+{
+    QFile f(host);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+const QByteArray Example("\x41\x09\x42\x0D\x0A\x00\x43\x07\x44\x45", 10);
+const QByteArray ExampleCured("\x41\x42\x0D\x0A\x43\x44\x45", 7);
+
+QByteArray reference(const QByteArray &in, const TByteSet &kept)
+{
+    QByteArray out;
+    for (char c : in)
+        if (kept.test(std::uint8_t(c)))
+            out += c;
+    return out;
+}
+
+QByteArray randomBytes(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char &c : bytes)
+        c = char(QRandomGenerator::global()->bounded(256));
+    return bytes;
+}
+
+// The whole program on a temporary disk with C:\Copy.exe and C:\Host.exe,
+// after a whole-computer scan.
+struct Scanned {
+    OrvexFixture f;
+    QString copy, host;
+    Scanned(const QByteArray &copyContent = Example)
+    {
+        copy = f.createOnDrive('C', "Copy.exe", copyContent);
+        host = f.createOnDrive('C', "Host.exe", "host");
+        f.start();
+        Form1->myComp1->click();
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Treatment)
+Q_DECLARE_METATYPE(Via)
+
+class TreatmentTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void eachTreatmentFromEachControl_data();
+    void eachTreatmentFromEachControl();
+    void nothingSelected_data();
+    void nothingSelected();
+    void deleteReadOnlyOrHidden_data();
+    void deleteReadOnlyOrHidden();
+    void deleteThatFails();
+    void deleteWhatBecameAFolder_data();
+    void deleteWhatBecameAFolder();
+    void deleteALink();
+    void deleteWhileTheListIsRebuilt();
+    void deleteFolderTree_data();
+    void deleteFolderTree();
+    void buildNameBuffer_data();
+    void buildNameBuffer();
+    void requestsOfRenameAndQuarantine();
+    void quarantineOfALongName();
+    void quarantineTwice();
+    void renameOntoATakenName();
+    void cureFailures();
+    void twoCures();
+    void filterCopyFile_data();
+    void filterCopyFile();
+    void filterBlockAgreesWithTheReference();
+    void information();
+    void warningOnEachPick();
+};
+
+void TreatmentTest::cleanup()
+{
+    shellSeams() = {};
+    treatment::filterCopyTrace = nullptr;
+}
+
+void TreatmentTest::eachTreatmentFromEachControl_data()
+{
+    QTest::addColumn<Treatment>("treatment");
+    QTest::addColumn<Via>("via");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("files"); // under the fixture's root: "path=content in hex" or "path=(missing)"
+
+    const QStringList both{"1. Copy.exe", "2. Host.exe"};
+    const QString ex = QString::fromLatin1(Example.toHex());
+    const QString cured = QString::fromLatin1(ExampleCured.toHex());
+    const QString host = QString::fromLatin1(QByteArray("host").toHex());
+    for (auto [name, via] : {std::pair{"side bar", Via::SideBar}, std::pair{"menu", Via::Menu},
+                             std::pair{"popup", Via::Popup}}) {
+        QTest::addRow("delete, %s", name) << Treatment::Delete << via << 0 << QStringList{"1. Host.exe"}
+                                          << QStringList{"Зараженный файл: Copy.exe удален!"}
+                                          << QStringList{"drive_c/Copy.exe=(missing)", "drive_c/Host.exe=" + host};
+        QTest::addRow("delete of the second row, %s", name)
+            << Treatment::Delete << via << 1 << QStringList{"1. Copy.exe"}
+            << QStringList{"Зараженный файл: Host.exe удален!"}
+            << QStringList{"drive_c/Copy.exe=" + ex, "drive_c/Host.exe=(missing)"};
+        QTest::addRow("rename, %s", name) << Treatment::Rename << via << 0 << both << QStringList{}
+                                          << QStringList{"drive_c/Copy.exe=(missing)", "drive_c/Copy.exe.renvir=" + ex};
+        QTest::addRow("quarantine, %s", name)
+            << Treatment::Quarantine << via << 0 << both << QStringList{}
+            << QStringList{"drive_c/Copy.exe=(missing)", "cwd/Viruses/Ar1/File1.vir/Copy.exe=" + ex};
+        QTest::addRow("cure, %s", name) << Treatment::Cure << via << 0 << both << QStringList{}
+                                        << QStringList{"drive_c/Copy.exe=" + ex, "app/Cureds/NEW.novir=" + cured};
+    }
+}
+
+void TreatmentTest::eachTreatmentFromEachControl()
+{
+    QFETCH(Treatment, treatment);
+    QFETCH(Via, via);
+    QFETCH(int, row);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, files);
+
+    Scanned s;
+    QCOMPARE(shownRows(*Form1->Viruses1), (QStringList{"1. Copy.exe", "2. Host.exe"}));
+    pick(row);
+    press(treatment, via);
+
+    QCOMPARE(shownRows(*Form1->Viruses1), rows);
+    QCOMPARE(s.f.dialogs.messages(), messages);
+    QCOMPARE(s.f.dialogs.errors(), QStringList());
+    for (const QString &file : files) {
+        const QString path = s.f.root() + "/" + file.section('=', 0, 0);
+        const QString want = file.section('=', 1);
+        const QByteArray have = contentOf(path);
+        QCOMPARE(have == "(missing)" ? QString("(missing)") : QString::fromLatin1(have.toHex()), want);
+    }
+}
+
+void TreatmentTest::nothingSelected_data()
+{
+    QTest::addColumn<Treatment>("treatment");
+    QTest::addColumn<bool>("scan");
+    for (auto [name, t] : {std::pair{"delete", Treatment::Delete}, std::pair{"rename", Treatment::Rename},
+                           std::pair{"quarantine", Treatment::Quarantine}, std::pair{"cure", Treatment::Cure}}) {
+        QTest::addRow("%s, rows but none selected", name) << t << true;
+        QTest::addRow("%s, empty list", name) << t << false;
+    }
+}
+
+void TreatmentTest::nothingSelected()
+{
+    QFETCH(Treatment, treatment);
+    QFETCH(bool, scan);
+
+    OrvexFixture f;
+    f.createOnDrive('C', "Copy.exe", Example);
+    f.createOnDrive('C', "Host.exe", "host");
+    f.start();
+    if (scan)
+        Form1->myComp1->click();
+    const QStringList rowsBefore = shownRows(*Form1->Viruses1);
+    int requests = 0;
+    shellSeams().requested = [&](const ShellFileRequest &) { ++requests; };
+
+    for (Via via : {Via::SideBar, Via::Menu, Via::Popup})
+        press(treatment, via);
+
+    QCOMPARE(shownRows(*Form1->Viruses1), rowsBefore);
+    QCOMPARE(f.dialogs.shown.size(), 0);
+    QCOMPARE(requests, 0);
+    QCOMPARE(entriesOf(f.drive('C')), (QStringList{"Copy.exe", "Host.exe"}));
+    QCOMPARE(contentOf(f.drive('C') + "/Copy.exe"), Example);
+    QVERIFY(!QFileInfo::exists(f.currentFolder() + "/Viruses"));
+    // A cure makes its folder whatever else it does.
+    QCOMPARE(QFileInfo(f.programFolder() + "/Cureds").isDir(), treatment == Treatment::Cure);
+    QVERIFY(!QFileInfo::exists(f.programFolder() + "/Cureds/NEW.novir"));
+}
+
+void TreatmentTest::deleteReadOnlyOrHidden_data()
+{
+    QTest::addColumn<int>("attr");
+    QTest::newRow("read-only") << int(faReadOnly);
+    QTest::newRow("hidden") << int(faHidden);
+    QTest::newRow("read-only and hidden") << int(faReadOnly | faHidden);
+}
+
+void TreatmentTest::deleteReadOnlyOrHidden()
+{
+    QFETCH(int, attr);
+    Scanned s;
+    // It was marked after the scan found it (a scan passes hidden files over).
+    QString reason;
+    if (!FileSetAttr(s.copy, attr, &reason))
+        QSKIP(qPrintable("cannot set the attributes here: " + reason));
+    QCOMPARE(FileGetAttr(s.copy), faArchive | attr);
+    pick(0);
+    press(Treatment::Delete, Via::SideBar);
+    QVERIFY(!QFileInfo::exists(s.copy));
+    QCOMPARE(s.f.dialogs.messages(), QStringList{"Зараженный файл: Copy.exe удален!"});
+    QCOMPARE(shownRows(*Form1->Viruses1), QStringList{"1. Host.exe"});
+}
+
+void TreatmentTest::deleteThatFails()
+{
+    Scanned s;
+    QVERIFY(FileSetAttr(s.copy, faReadOnly));
+    LockedFolder lock(s.f.drive('C'));
+    if (!lock.locked())
+        QSKIP("cannot make a folder refuse deletions here");
+    pick(0);
+    press(Treatment::Delete, Via::Popup);
+
+    QCOMPARE(s.f.dialogs.messages(), QStringList{"Не удалось удалить Файл"});
+    QCOMPARE(s.f.dialogs.errors(), QStringList());
+    QCOMPARE(shownRows(*Form1->Viruses1), (QStringList{"1. Copy.exe", "2. Host.exe"}));
+    QCOMPARE(contentOf(s.copy), Example);
+    // Left as it was found, read-only included.
+    QCOMPARE(FileGetAttr(s.copy), faArchive | faReadOnly);
+}
+
+void TreatmentTest::deleteWhatBecameAFolder_data()
+{
+    QTest::addColumn<bool>("hiddenSubfolder");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("plain folders") << false << QStringList{"Зараженный файл: Copy.exe удален!"}
+                                   << QStringList{"1. Host.exe"};
+    QTest::newRow("with a hidden subfolder")
+        << true << QStringList{"Could NOT delete C:\\Copy.exe\\sub", "Не удалось удалить Файл"}
+        << QStringList{"1. Copy.exe", "2. Host.exe"};
+}
+
+void TreatmentTest::deleteWhatBecameAFolder()
+{
+    QFETCH(bool, hiddenSubfolder);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, rows);
+
+    Scanned s;
+    // Since the scan, a folder of that name stands where the file was.
+    QVERIFY(QFile::remove(s.copy));
+    s.f.createFile(s.copy + "/inner.exe");
+    s.f.createFile(s.copy + "/sub/deeper.exe");
+    QVERIFY(FileSetAttr(s.copy + "/sub/deeper.exe", faReadOnly));
+    if (hiddenSubfolder && !FileSetAttr(s.copy + "/sub", faHidden))
+        QSKIP("cannot mark a folder hidden here");
+    pick(0);
+    press(Treatment::Delete, Via::SideBar);
+    QCOMPARE(s.f.dialogs.messages(), messages);
+    QCOMPARE(shownRows(*Form1->Viruses1), rows);
+    QCOMPARE(QFileInfo::exists(s.copy), hiddenSubfolder);
+    QVERIFY(!QFileInfo::exists(s.copy + "/inner.exe"));
+}
+
+void TreatmentTest::deleteALink()
+{
+    OrvexFixture f;
+    const QString target = f.createFile(f.root() + "/elsewhere/real.exe", "precious");
+    QVERIFY(::chmod(QFile::encodeName(target).constData(), 0444) == 0);
+    QVERIFY(QFile::link(target, f.drive('C') + "/Copy.exe"));
+    f.start();
+    Form1->myComp1->click();
+    QCOMPARE(shownRows(*Form1->Viruses1), QStringList{"1. Copy.exe"});
+    pick(0);
+    press(Treatment::Delete, Via::Menu);
+
+    QCOMPARE(f.dialogs.messages(), QStringList{"Зараженный файл: Copy.exe удален!"});
+    QVERIFY(!QFileInfo(f.drive('C') + "/Copy.exe").isSymLink());
+    QCOMPARE(contentOf(target), QByteArray("precious"));
+    QCOMPARE(FileGetAttr(target), faArchive | faReadOnly);
+    QCOMPARE(shownRows(*Form1->Viruses1), QStringList());
+}
+
+void TreatmentTest::deleteWhileTheListIsRebuilt()
+{
+    Scanned s;
+    const QString autoExe = s.f.createOnDrive('C', "Auto.exe", "auto");
+    pick(0);
+    // A monitor round while the message is open: the list is made anew.
+    s.f.dialogs.whileOpen = [&](const Shown &) {
+        Form1->Viruses1->clearItems();
+        for (const char *pattern : {"C:\\Copy.exe", "C:\\Auto.exe", "C:\\Host.exe"})
+            Form1->ProbePattern(QString::fromLatin1(pattern));
+        s.f.advance(500);
+    };
+    press(Treatment::Delete, Via::SideBar);
+
+    QCOMPARE(s.f.dialogs.messages(), QStringList{"Зараженный файл: Copy.exe удален!"});
+    QVERIFY(!QFileInfo::exists(s.copy));
+    QCOMPARE(contentOf(autoExe), QByteArray("auto"));
+    QCOMPARE(contentOf(s.host), QByteArray("host"));
+    // The rebuilt list is left as the round made it.
+    QCOMPARE(shownRows(*Form1->Viruses1), (QStringList{"1. Auto.exe", "2. Host.exe"}));
+}
+
+void TreatmentTest::deleteFolderTree_data()
+{
+    // Under C:\T: "name" (a file), "name/" (a folder), "name|attr", "name@" (a
+    // link to a folder outside the tree).
+    QTest::addColumn<QStringList>("tree");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("left");     // what is left of C:\T, "" = C:\T itself gone
+
+    QTest::newRow("read-only, hidden and plain files")
+        << QStringList{"ro.exe|1", "hidden.exe|2", "both.exe|3", "plain.exe"} << true << QStringList{} << QStringList{};
+    QTest::newRow("nested plain folders")
+        << QStringList{"a/", "a/b/", "a/b/c/", "a/b/c/deep.exe", "a/top.exe", "a/b/mid.exe|1"} << true << QStringList{}
+        << QStringList{};
+    QTest::newRow("link to a folder outside the tree")
+        << QStringList{"plain.exe", "L@", "sub/", "sub/L2@"} << true << QStringList{} << QStringList{};
+    QTest::newRow("hidden subfolder")
+        << QStringList{"plain.exe", "h/", "h|2", "h/inner.exe"} << false << QStringList{"Could NOT delete C:\\T\\h"}
+        << QStringList{"h", "h/inner.exe"};
+}
+
+void TreatmentTest::deleteFolderTree()
+{
+    QFETCH(QStringList, tree);
+    QFETCH(bool, result);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, left);
+
+    OrvexFixture f;
+    const QString t = f.drive('C') + "/T";
+    QDir().mkpath(t);
+    const QString outside = f.createFile(f.root() + "/outside/keep.txt", "keep");
+    QVERIFY(::chmod(QFile::encodeName(outside).constData(), 0444) == 0);
+    for (const QString &entry : tree) {
+        const QString name = entry.section('|', 0, 0);
+        if (name.endsWith('@'))
+            QVERIFY(QFile::link(f.root() + "/outside", t + "/" + name.chopped(1)));
+        else if (name.endsWith('/'))
+            QDir().mkpath(t + "/" + name);
+        else if (!QFileInfo::exists(t + "/" + name))
+            f.createFile(t + "/" + name);
+        if (entry.contains('|')) {
+            QString reason;
+            if (!FileSetAttr(t + "/" + name, entry.section('|', 1).toInt(), &reason))
+                QSKIP(qPrintable("cannot set the attributes here: " + reason));
+        }
+    }
+
+    QCOMPARE(DeleteFolderTree("C:\\T"), result);
+    QCOMPARE(f.dialogs.messages(), messages);
+    QStringList found;
+    if (QFileInfo::exists(t)) {
+        QDirIterator it(t, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << QDir(t).relativeFilePath(it.next());
+        found.sort();
+        QVERIFY(!left.isEmpty());
+    }
+    QCOMPARE(found, left);
+    // Nothing a link led to was touched.
+    QCOMPARE(entriesOf(f.root() + "/outside"), QStringList{"keep.txt"});
+    QCOMPARE(contentOf(outside), QByteArray("keep"));
+    QCOMPARE(FileGetAttr(outside), faArchive | faReadOnly);
+}
+
+void TreatmentTest::buildNameBuffer_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("three and two characters") << QByteArray() << QStringList{"abc", "de"}
+                                              << QByteArray("abc\0de\0\0", 8);
+    QTest::newRow("one empty name") << QByteArray() << QStringList{""} << QByteArray("\0\0", 2);
+    QTest::newRow("quarantine's two names")
+        << QByteArray() << QStringList{"Copy.exe", "Copy.exe2"} << QByteArray("Copy.exe\0Copy.exe2\0\0", 20);
+    QTest::newRow("after what is there") << QByteArray("x\0", 2) << QStringList{"y"} << QByteArray("x\0y\0\0", 5);
+}
+
+void TreatmentTest::buildNameBuffer()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QStringList, names);
+    QFETCH(QByteArray, bytes);
+    TBuffer buffer(before.begin(), before.end());
+    BuildNameBuffer(names, buffer);
+    QCOMPARE(QByteArray(buffer.data(), qsizetype(buffer.size())), bytes);
+}
+
+namespace {
+
+struct Request {
+    QWidget *owner;
+    int operation;
+    QStringList from, to;
+    QByteArray fromBytes;
+    int flags;
+};
+
+} // namespace
+
+void TreatmentTest::requestsOfRenameAndQuarantine()
+{
+    Scanned s;
+    QList<Request> requests;
+    shellSeams().requested = [&](const ShellFileRequest &r) {
+        qsizetype size = 0;
+        while (r.from[size] || r.from[size + 1])
+            ++size;
+        requests << Request{r.owner, r.operation, namesOfList(r.from), namesOfList(r.to),
+                            QByteArray(r.from, size + 2), r.flags};
+    };
+    pick(0);
+    press(Treatment::Rename, Via::Popup);
+    pick(1);
+    press(Treatment::Quarantine, Via::SideBar);
+
+    QCOMPARE(requests.size(), 2);
+    const QString copy = s.copy, host = s.host;
+    QCOMPARE(requests[0].owner, Form1);
+    QCOMPARE(requests[0].operation, 4);
+    QCOMPARE(requests[0].flags, 0);
+    QCOMPARE(requests[0].from, QStringList{copy});
+    QCOMPARE(requests[0].to, QStringList{copy + ".renvir"});
+    QCOMPARE(requests[1].owner, Form1);
+    QCOMPARE(requests[1].operation, 1);
+    QCOMPARE(requests[1].flags, 8);
+    QCOMPARE(requests[1].fromBytes, QFile::encodeName(host) + '\0' + QFile::encodeName(host) + "2" + '\0' + '\0');
+    QCOMPARE(requests[1].to, QStringList{"Viruses\\Ar1\\File1.vir"});
+    QVERIFY(QFileInfo(s.f.currentFolder() + "/Viruses/Ar1").isDir());
+    QCOMPARE(entriesOf(s.f.currentFolder() + "/Viruses/Ar1/File1.vir"), QStringList{"Host.exe"});
+    QCOMPARE(contentOf(copy + ".renvir"), Example);
+    QCOMPARE(s.f.dialogs.shown.size(), 0);
+}
+
+void TreatmentTest::quarantineOfALongName()
+{
+    OrvexFixture f;
+    const QString deep = QString(200, 'a') + "/" + QString(100, 'b');
+    const QString found = f.createOnDrive('C', deep + "/Auto.exe", "auto");
+    QVERIFY(found.size() > 300);
+    f.start();
+    Form1->Directory1->setText("C:\\" + QString(deep).replace('/', '\\'));
+    Form1->StartScanning1->trigger();
+    QCOMPARE(shownRows(*Form1->Viruses1), QStringList{"1. Auto.exe"});
+    QStringList second;
+    shellSeams().requested = [&](const ShellFileRequest &r) { second << namesOfList(r.from).value(1); };
+    pick(0);
+    press(Treatment::Quarantine, Via::Menu);
+
+    QCOMPARE(second.size(), 1);
+    QCOMPARE(second.first().size(), 256);
+    QCOMPARE(second.first(), found.left(255) + "2");
+    QCOMPARE(entriesOf(f.currentFolder() + "/Viruses/Ar1/File1.vir"), QStringList{"Auto.exe"});
+    QCOMPARE(f.dialogs.shown.size(), 0);
+}
+
+void TreatmentTest::quarantineTwice()
+{
+    Scanned s("first");
+    pick(0);
+    press(Treatment::Quarantine, Via::Popup);
+    s.f.createOnDrive('C', "Copy.exe", "second");
+    Form1->myComp1->click();
+    pick(0);
+    press(Treatment::Quarantine, Via::Popup);
+
+    const QString folder = s.f.currentFolder() + "/Viruses/Ar1/File1.vir";
+    QCOMPARE(entriesOf(folder), (QStringList{"Copy (2).exe", "Copy.exe"}));
+    QCOMPARE(contentOf(folder + "/Copy.exe"), QByteArray("first"));
+    QCOMPARE(contentOf(folder + "/Copy (2).exe"), QByteArray("second"));
+    QCOMPARE(s.f.dialogs.shown.size(), 0);
+}
+
+void TreatmentTest::renameOntoATakenName()
+{
+    Scanned s;
+    s.f.createOnDrive('C', "Copy.exe.renvir", "earlier");
+    pick(0);
+    press(Treatment::Rename, Via::SideBar);
+    QCOMPARE(s.f.dialogs.messages(),
+             QStringList{QString("Не удается переименовать файл \"%1\": файл \"%1.renvir\" уже существует.").arg(s.copy)});
+    QCOMPARE(contentOf(s.copy), Example);
+    QCOMPARE(contentOf(s.copy + ".renvir"), QByteArray("earlier"));
+
+    // A source gone since the scan: the shell says so.
+    QFile::remove(s.copy);
+    QFile::remove(s.copy + ".renvir");
+    s.f.dialogs.shown.clear();
+    press(Treatment::Rename, Via::Menu);
+    QCOMPARE(s.f.dialogs.messages(), QStringList{QString("Не удается найти файл \"%1\".").arg(s.copy)});
+}
+
+void TreatmentTest::cureFailures()
+{
+    Scanned s(randomBytes(100000).replace('\0', 'z') + QByteArray(70000, 'k'));
+    const QString cured = s.f.programFolder() + "/Cureds/NEW.novir";
+    s.f.createFile(cured, "previous");
+    pick(0);
+
+    // A write that fails midway: the previous cured file stays as it was.
+    {
+        FileSizeLimit limit(40000);
+        QVERIFY(limit.ok());
+        press(Treatment::Cure, Via::SideBar);
+    }
+    QCOMPARE(s.f.dialogs.errors(), QStringList{"Disk full."});
+    QCOMPARE(contentOf(cured), QByteArray("previous"));
+    QCOMPARE(entriesOf(s.f.programFolder() + "/Cureds"), QStringList{"NEW.novir"});
+
+    // A source gone since the scan.
+    QFile::remove(s.copy);
+    s.f.dialogs.shown.clear();
+    press(Treatment::Cure, Via::Popup);
+    QCOMPARE(s.f.dialogs.errors(), QStringList{"File not found."});
+    QCOMPARE(contentOf(cured), QByteArray("previous"));
+}
+
+void TreatmentTest::twoCures()
+{
+    Scanned s(Example);
+    QVERIFY(::chmod(QFile::encodeName(s.copy).constData(), 0444) == 0); // read-only: still cured
+    pick(0);
+    press(Treatment::Cure, Via::Menu);
+    QCOMPARE(contentOf(s.f.programFolder() + "/Cureds/NEW.novir"), ExampleCured);
+    pick(1);
+    press(Treatment::Cure, Via::Menu);
+    QCOMPARE(contentOf(s.f.programFolder() + "/Cureds/NEW.novir"), QByteArray("host"));
+    QCOMPARE(contentOf(s.copy), Example);
+    QCOMPARE(FileGetAttr(s.copy), faArchive | faReadOnly);
+    QCOMPARE(s.f.dialogs.shown.size(), 0);
+    QCOMPARE(entriesOf(s.f.programFolder() + "/Cureds"), QStringList{"NEW.novir"});
+}
+
+void TreatmentTest::filterCopyFile_data()
+{
+    QTest::addColumn<QByteArray>("in");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QList<long long>>("reads");
+    QTest::addColumn<QList<long long>>("writes");
+
+    QByteArray dropped;
+    for (int i = 0; i < 300; ++i)
+        dropped += char(QByteArray("\x00\x01\x09\x0B\x0C\x0E\x1F", 7).at(i % 7));
+    const QByteArray mixed = randomBytes(70000);
+    QTest::newRow("the ten bytes") << Example << ExampleCured << QList<long long>{10} << QList<long long>{7};
+    QTest::newRow("empty") << QByteArray() << QByteArray() << QList<long long>{0} << QList<long long>{};
+    QTest::newRow("exactly one block") << QByteArray(32768, 'A') << QByteArray(32768, 'A')
+                                       << QList<long long>{32768, 0} << QList<long long>{32768};
+    QTest::newRow("one block and a byte") << QByteArray(32769, 'A') << QByteArray(32769, 'A')
+                                          << QList<long long>{32768, 1} << QList<long long>{32768, 1};
+    QTest::newRow("only dropped bytes") << dropped << QByteArray() << QList<long long>{300} << QList<long long>{};
+    const QByteArray kept = reference(mixed, CureKeptSet());
+    QList<long long> mixedWrites;
+    for (int at : {0, 32768, 65536})
+        mixedWrites << reference(mixed.mid(at, 32768), CureKeptSet()).size();
+    QTest::newRow("random bytes over three blocks")
+        << mixed << kept << QList<long long>{32768, 32768, 4464} << mixedWrites;
+}
+
+void TreatmentTest::filterCopyFile()
+{
+    QFETCH(QByteArray, in);
+    QFETCH(QByteArray, out);
+    QFETCH(QList<long long>, reads);
+    QFETCH(QList<long long>, writes);
+
+    OrvexFixture f;
+    const QString source = f.createFile(f.root() + "/source.bin", in);
+    const QString destination = f.createFile(f.root() + "/out/NEW.novir", "older and longer than some results");
+    treatment::FilterCopyTrace trace;
+    treatment::filterCopyTrace = &trace;
+    FilterCopyFile(source, destination, CureKeptSet());
+    QCOMPARE(contentOf(destination), out);
+    QCOMPARE(QList<long long>(trace.reads.begin(), trace.reads.end()), reads);
+    QCOMPARE(QList<long long>(trace.writes.begin(), trace.writes.end()), writes);
+    QCOMPARE(contentOf(source), in);
+    QCOMPARE(entriesOf(f.root() + "/out"), QStringList{"NEW.novir"});
+
+    // A missing source raises before the destination is touched.
+    trace = {};
+    try {
+        FilterCopyFile(f.root() + "/none.bin", destination, CureKeptSet());
+        QFAIL("no error raised");
+    } catch (const Error &e) {
+        QCOMPARE(e.message(), QString("File not found"));
+    }
+    QCOMPARE(contentOf(destination), out);
+    QVERIFY(trace.reads.empty());
+}
+
+void TreatmentTest::filterBlockAgreesWithTheReference()
+{
+    TByteSet odd, none, all = TByteSet().set();
+    for (int b = 1; b < 256; b += 2)
+        odd.set(std::size_t(b));
+    const QByteArray data = randomBytes(int(treatment::CopyBlock));
+    for (const TByteSet &kept : {CureKeptSet(), odd, none, all}) {
+        const treatment::KeepTable table(kept);
+        for (int length : {0, 1, 15, 16, 17, 31, 32, 33, 100, 4097, int(treatment::CopyBlock)}) {
+            const QByteArray in = data.left(length);
+            const QByteArray want = reference(in, kept);
+            for (auto filter : {&treatment::filterBlock, &treatment::filterBlockPortable}) {
+                std::vector<std::uint8_t> out(treatment::CopyBlock, 0xEE);
+                const std::size_t k = filter(reinterpret_cast<const std::uint8_t *>(in.constData()),
+                                             std::size_t(length), out.data(), table);
+                QCOMPARE(QByteArray(reinterpret_cast<const char *>(out.data()), qsizetype(k)), want);
+            }
+        }
+    }
+}
+
+void TreatmentTest::information()
+{
+    Scanned s;
+    QVERIFY(!Form1->InfoVir->isEnabled());
+    QVERIFY(!Form1->InfoVirus->isEnabled());
+    s.f.advance(20); // the refresh step sees the detections
+    QVERIFY(Form1->InfoVirus->isEnabled());
+    QVERIFY(!Form1->InfoVir->isEnabled()); // the side bar's item stays off for good
+    Form1->InfoVirus->trigger();
+    QTest::mouseClick(Form1->InfoVir, Qt::LeftButton);
+    QCOMPARE(s.f.dialogs.messages(), QStringList{"Вирус: Нет данных"});
+}
+
+void TreatmentTest::warningOnEachPick()
+{
+    Scanned s;
+    const QString warning = "Внимание! Обнаружен ВИРУС!";
+    pick(0); // no threat name on display yet
+    QCOMPARE(s.f.dialogs.messages(), QStringList());
+    s.f.advance(20);
+    QCOMPARE(Form1->VirusName->text(), QString("Win32.Perlovga"));
+
+    pick(1);
+    QCOMPARE(s.f.dialogs.messages(), QStringList{warning});
+    Form1->Viruses1->setFocus();
+    QTest::keyClick(Form1->Viruses1, Qt::Key_Up);
+    QCOMPARE(Form1->Viruses1->selectedIndex(), 0);
+    QCOMPARE(s.f.dialogs.messages(), (QStringList{warning, warning}));
+    // No change of row, no warning; nor for a change the program makes.
+    QTest::keyClick(Form1->Viruses1, Qt::Key_Up);
+    Form1->Viruses1->setSelectedIndex(1);
+    QCOMPARE(s.f.dialogs.messages(), (QStringList{warning, warning}));
+    QTest::keyClick(Form1->Viruses1, Qt::Key_Home);
+    QCOMPARE(s.f.dialogs.messages(), (QStringList{warning, warning, warning}));
+
+    // The right button, which opens the popup, picks no row: the popup's
+    // command acts on the row picked before.
+    PlayListBox *list = Form1->Viruses1;
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, list->visualItemRect(list->item(1)).center());
+    QCOMPARE(list->selectedIndex(), 0);
+    QCOMPARE(s.f.dialogs.messages().size(), 3);
+    Form1->N3->trigger();
+    QCOMPARE(s.f.dialogs.messages().last(), QString("Зараженный файл: Copy.exe удален!"));
+    QCOMPARE(shownRows(*list), QStringList{"1. Host.exe"});
+}
+
+QTEST_MAIN(TreatmentTest)
+#include "tst_treatment.moc"
