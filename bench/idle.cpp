@@ -31,7 +31,10 @@ Idle measureIdle(int ms)
     const qint64 queue0 = platform::timers().wakeUps();
     bench::spin(ms);
     const double seconds = double(wall.elapsed()) / 1e3;
-    return {double(bench::contextSwitches() - switches0) / seconds, (bench::processCpuSeconds() - cpu0) / seconds,
+    // The timer that ends the measurement wakes the process once; that
+    // wake-up is the benchmark's, not the program's.
+    const long switches = bench::contextSwitches() - switches0 - 1;
+    return {double(switches) / seconds, (bench::processCpuSeconds() - cpu0) / seconds,
             double(platform::timers().wakeUps() - queue0) / seconds};
 }
 

@@ -278,7 +278,7 @@ private slots:
         TTimer before(&q, 42, true);
         TTimer poller(&q, 1, true); // sleeps between events
         TTimer awake(&q, 10, true); // same beat, never sleeps, and its
-        awake.setDisplayOnly(true); // ticks are no events
+        awake.setQuiet(true); // ticks are no events
         TTimer after(&q, 70, true);
         std::vector<std::pair<qint64, int>> seenAsleep, seenAwake;
         const auto watch = [&](std::vector<std::pair<qint64, int>> &seen) {
@@ -311,19 +311,19 @@ private slots:
         QCOMPARE(seenAsleep, seenAwake);
     }
 
-    void displayOnlyTicksWakeNoPoller()
+    void quietTicksWakeNoPoller()
     {
         TimerQueue q(TimerQueue::Mode::Virtual);
         TTimer poller(&q, 1, true);
         TTimer blink(&q, 300, true);
-        blink.setDisplayOnly(true);
+        blink.setQuiet(true);
         blink.setOnTimer([] {});
         Recorder r;
         r.attach(poller, "poller");
         q.advance(2000);
         QCOMPARE(r.times("poller"), (std::vector<qint64>{10, 20}));
 
-        blink.setDisplayOnly(false);
+        blink.setQuiet(false);
         q.advance(300); // the next tick, at 2100, is an event now
         QCOMPARE(r.times("poller"), (std::vector<qint64>{10, 20, 2110, 2120}));
     }
@@ -335,7 +335,7 @@ private slots:
         std::vector<std::unique_ptr<TTimer>> leds;
         for (int i = 0; i < 4; ++i) {
             leds.push_back(std::make_unique<TTimer>(&q, 300, true));
-            leds.back()->setDisplayOnly(true);
+            leds.back()->setQuiet(true);
             leds.back()->setOnTimer([] {});
         }
         TTimer clock(&q, 1000, true);

@@ -102,7 +102,7 @@ TimerClient *TimerQueue::nextDue(qint64 limit) const
 
 void TimerQueue::noteEvent()
 {
-    // What a poller or an animation does while it ticks wakes nobody.
+    // What a poller or a quiet timer does while it ticks wakes nobody.
     if (m_firingQuiet)
         return;
     for (std::size_t i = 0; i < m_clients.size(); ++i)
@@ -211,7 +211,7 @@ void TimerQueue::changed()
         return;
     }
     // Timers due together, give or take a millisecond or two (started one
-    // after the other in one handler), or an animation that may wait for
+    // after the other in one handler), or a quiet timer that may wait for
     // another tick, share one wake-up.
     qint64 target = std::numeric_limits<qint64>::min();
     for (const TimerClient *c : m_clients)

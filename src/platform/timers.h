@@ -126,7 +126,7 @@ private:
     QTimer m_wake;
     // The tick on the stack, innermost first; null outside ticks.
     TimerClient *m_firing = nullptr;
-    bool m_firingQuiet = false; // it is a poller or an animation
+    bool m_firingQuiet = false; // it is a poller or a quiet timer
     // How far the queue has got: every tick due before this moment, and at
     // this moment every tick of a timer created up to this order, has run.
     qint64 m_passedTime = 0;
@@ -152,12 +152,13 @@ public:
     bool enabled() const { return m_enabled; }
     void setEnabled(bool on);
     void setOnTimer(std::function<void()> handler);
-    // For a timer that only animates its own widget: its ticks wake no
-    // poller, and in real time they may run up to mayWaitMs late to share
-    // another timer's wake-up.
-    void setDisplayOnly(bool on, int mayWaitMs = 0)
+    // For a timer whose ticks change nothing that pollers watch (it animates
+    // its own widget, or watches the desktop): its ticks wake no poller, and
+    // in real time they may run up to mayWaitMs late to share another
+    // timer's wake-up.
+    void setQuiet(bool on, int mayWaitMs = 0)
     {
-        m_displayOnly = on;
+        m_quiet = on;
         m_mayWait = on ? mayWaitMs : 0;
     }
 
@@ -169,7 +170,7 @@ public:
 protected:
     void tick() override;
     bool isPoller() const override;
-    bool ticksAreEvents() const override { return !m_displayOnly; }
+    bool ticksAreEvents() const override { return !m_quiet; }
     int mayWait() const override { return m_mayWait; }
     void eventNoted() override;
 
@@ -177,7 +178,7 @@ private:
     void restart();
     int m_interval;
     bool m_enabled;
-    bool m_displayOnly = false;
+    bool m_quiet = false;
     int m_mayWait = 0;
     bool m_stale = true; // an event came since its last run began
     bool m_sleeping = false;

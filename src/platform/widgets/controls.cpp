@@ -22,7 +22,7 @@ DigitalClock::DigitalClock(QWidget *parent) : QLabel(parent)
         m_timer = std::make_unique<TTimer>(services().timers, 1000, !applicationMinimised());
         // A new second may show a little late rather than wake the program
         // once more, when something else (a blinking LED) wakes it soon.
-        m_timer->setDisplayOnly(true, 350);
+        m_timer->setQuiet(true, 350);
         m_timer->setOnTimer([this] { showTime(); });
     }
 }

@@ -129,7 +129,7 @@ void Led::setActive(bool on)
     m_active = on;
     if (on && !m_timer) {
         m_timer = std::make_unique<TTimer>(&timers(), m_interval, false);
-        m_timer->setDisplayOnly(true);
+        m_timer->setQuiet(true);
         m_timer->setOnTimer([this] { blink(); });
     }
     if (m_timer)
