@@ -61,6 +61,7 @@ void idle()
     bench::report("idle, shown: CPU, share of one core", shown.cpuShare, "< 0.001", shown.cpuShare < 0.001);
     bench::report("idle, hidden: wake-ups per second", hidden.wakeUpsPerSecond, "<= 1", hidden.wakeUpsPerSecond <= 1);
     bench::report("idle, hidden: CPU, share of one core", hidden.cpuShare, "< 0.001", hidden.cpuShare < 0.001);
+    Form1->N17->trigger(); // shown again, so that later sections start as the program does
     orvex.shutdown();
 }
 
