@@ -38,7 +38,7 @@ protected:
     virtual void tick() = 0;
     // A poller's own runs are no events for the other pollers.
     virtual bool isPoller() const { return false; }
-    // False for a timer whose ticks change only what it draws itself.
+    // False for a quiet timer: its ticks change nothing pollers watch.
     virtual bool ticksAreEvents() const { return true; }
     // How late, in real time, a tick may run to share another one's
     // wake-up instead of waking the program by itself.
@@ -98,8 +98,8 @@ public:
     // time the number of times the queue woke.
     qint64 wakeUps() const { return m_wakeUps; }
 
-    // In real time a tick may run this much late, and a timer that only
-    // animates may wait longer if it says so, to share a wake-up: the
+    // In real time a tick may run this much late, and a quiet timer may
+    // wait longer if it says so, to share a wake-up: the
     // queue wakes at the latest due time that keeps every tick within what
     // it may wait. Timers started one after the other in one handler thus
     // wake the program once.
@@ -124,7 +124,7 @@ private:
     quint64 m_nextOrder = 0;
     std::vector<TimerClient *> m_clients;
     QTimer m_wake;
-    // The tick on the stack, innermost first; null outside ticks.
+    // The innermost tick on the stack; null outside ticks.
     TimerClient *m_firing = nullptr;
     bool m_firingQuiet = false; // it is a poller or a quiet timer
     // How far the queue has got: every tick due before this moment, and at
