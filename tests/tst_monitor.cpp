@@ -412,6 +412,29 @@ private slots:
         QCOMPARE(LogF->SLOG->entries().filter(QStringLiteral("завершено в:")).size(), 2);
     }
 
+    // A treatment's message is up; the monitor's rounds go on under it and
+    // list what is on disk by then.
+    void ticksWhileATreatmentsMessageIsOpen()
+    {
+        f->createOnDrive('D', QStringLiteral("Host.exe"));
+        Form1->N22->trigger();
+        f->advance(0);
+        QCOMPARE(shownRows(*Form1->Viruses1), (QStringList{"1. Copy.exe", "2. Host.exe"}));
+        QStringList rowsWhileOpen;
+        f->dialogs.whileOpen = [&](const Shown &s) {
+            if (s.kind != Shown::Message)
+                return;
+            f->createOnDrive('C', QStringLiteral("Auto.exe"));
+            f->advance(300);
+            rowsWhileOpen = shownRows(*Form1->Viruses1);
+        };
+        Form1->Viruses1->setCurrentRow(0);
+        Form1->DelV->click();
+        QCOMPARE(f->dialogs.messages(), QStringList{"Зараженный файл: Copy.exe удален!"});
+        QCOMPARE(rowsWhileOpen, (QStringList{"1. Auto.exe", "2. Host.exe"}));
+        QVERIFY(!QFile::exists(f->drive('C') + QStringLiteral("/Copy.exe")));
+    }
+
     void theMonitorLedHoldsWhileHidden()
     {
         Form1->N22->trigger();
