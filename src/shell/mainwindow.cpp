@@ -511,7 +511,7 @@ void TForm1::buildTray()
     // A hidden window whose notification area has gone would be out of
     // every reach; it comes back on screen instead.
     m_trayWatch = std::make_unique<TTimer>(&timers(), 1000, false);
-    m_trayWatch->setQuiet(true); // bringing the window back runs a handler
+    m_trayWatch->setQuiet(true); // it changes nothing the pollers watch
     m_trayWatch->setOnTimer([this] {
         if (m_hidden && !trayAvailable())
             runHandler(this, [this] { ShowApplication(); });
