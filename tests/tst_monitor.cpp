@@ -374,7 +374,7 @@ private slots:
         // The refresh step treats the list as it treats a scan's.
         f->advance(10);
         QVERIFY(Form1->InfoVirus->isEnabled());
-        QVERIFY(LogF->SLOG->entries().size() == 1); // the scan's start line only
+        QCOMPARE(LogF->SLOG->entryCount(), 1); // the scan's start line only
     }
 
     // Modal boxes keep the ticks coming: the monitor's, and the clock's of a
