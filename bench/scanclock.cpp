@@ -1,9 +1,8 @@
-// How closely the scan clock keeps its nominal pace on a real event loop, and
-// what an idle program costs.
+// How closely the scan clock keeps its nominal pace on a real event loop.
 //
 // Times a whole-computer scan and a folder scan, each started from idle,
-// against their nominal 5360 ms and 8360 ms, then the process CPU time per
-// second of wall time over five idle seconds with the main window shown.
+// against their nominal 5360 ms and 8360 ms. What an idle program costs is
+// the "idle" section's.
 
 #include "bench.h"
 
@@ -15,7 +14,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -54,13 +52,6 @@ void scanClock()
     const qint64 folder = timeScan([] { Form1->BScan2->click(); });
     bench::spin(300);
 
-    QElapsedTimer idleWall;
-    idleWall.start();
-    const double cpu0 = bench::processCpuSeconds();
-    bench::spin(5000);
-    const double cpu = bench::processCpuSeconds() - cpu0;
-    const double wall = double(idleWall.elapsed()) / 1e3;
-
     if (computer < 0 || folder < 0)
         bench::fail("a scan did not complete");
     // The refresh step alone, idle, without the event loop around it.
@@ -72,28 +63,13 @@ void scanClock()
 
     const double computerRatio = double(computer) / 5360.0;
     const double folderRatio = double(folder) / 8360.0;
-    const double idle = cpu / wall;
-    std::printf("whole-computer scan: %lld ms, folder scan: %lld ms, idle: %.3f s CPU in %.3f s\n",
-                static_cast<long long>(computer), static_cast<long long>(folder), cpu, wall);
+    std::printf("whole-computer scan: %lld ms, folder scan: %lld ms\n", static_cast<long long>(computer),
+                static_cast<long long>(folder));
     bench::report("whole-computer scan / 5360 ms", computerRatio, "0.98..1.03",
                   computerRatio >= 0.98 && computerRatio <= 1.03);
     bench::report("folder scan / 8360 ms", folderRatio, "0.98..1.03", folderRatio >= 0.98 && folderRatio <= 1.03);
-    bench::report("idle CPU, share of one core", idle, "< 0.01", idle < 0.01);
     std::printf("for reference: one idle refresh step costs %.2f us of CPU\n", refreshMicros);
     orvex.shutdown();
-
-    // For reference: what waking a hundred times a second costs this
-    // machine at all, with nothing done on each wake.
-    QTimer bare;
-    bare.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&bare, &QTimer::timeout, [] {});
-    bare.start(10);
-    const double floorCpu0 = bench::processCpuSeconds();
-    QElapsedTimer floorWall;
-    floorWall.start();
-    bench::spin(3000);
-    const double floor = (bench::processCpuSeconds() - floorCpu0) / (double(floorWall.elapsed()) / 1e3);
-    std::printf("for reference: an empty 10 ms timer alone costs %.4f of one core here\n", floor);
 }
 
 const bench::Section section("scanclock", scanClock);

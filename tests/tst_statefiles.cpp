@@ -231,25 +231,12 @@ void StateFilesTest::protectionLevelRestoredBeforeTheWindowShows()
         {45, false, 900000, 0, &TOptions::Label5},
     };
     const LevelRow &want = rows[level];
-    const LevelRow &design = rows[0];
-    // Until the level's handler is in, only what the design already shows
-    // can match.
-#define PENDING_HANDLER(differs)                                                                                     \
-    if (differs)                                                                                                       \
-        QEXPECT_FAIL("", "the protection level's handler JvTrackBar1Change has not landed yet", Continue);
-    PENDING_HANDLER(want.monitorPeriod != design.monitorPeriod)
     QCOMPARE(Form1->DefenderScan->interval(), want.monitorPeriod);
-    PENDING_HANDLER(want.timer1Interval != design.timer1Interval)
     QCOMPARE(Form1->Timer1->interval(), want.timer1Interval);
     QCOMPARE(Form1->Timer1->enabled(), want.timer1Running);
-    PENDING_HANDLER(want.indicator != design.indicator)
     QCOMPARE(Form1->JvSimIndicator1->value(), want.indicator);
-    for (QLabel *TOptions::*label : {&TOptions::Label3, &TOptions::Label4, &TOptions::Label5}) {
-        const TColor colour = label == want.green ? clr::Green : clr::Blue;
-        PENDING_HANDLER(colour != (label == design.green ? clr::Green : clr::Blue))
-        QCOMPARE(textColour(Options->*label), platform::toQColor(colour));
-    }
-#undef PENDING_HANDLER
+    for (QLabel *TOptions::*label : {&TOptions::Label3, &TOptions::Label4, &TOptions::Label5})
+        QCOMPARE(textColour(Options->*label), platform::toQColor(label == want.green ? clr::Green : clr::Blue));
     QCOMPARE(f.dialogs.errors(), QStringList());
 }
 

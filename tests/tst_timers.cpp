@@ -4,9 +4,11 @@
 #include "platform/timers.h"
 
 #include <QTest>
+#include <memory>
 #include <vector>
 
 using platform::TimerQueue;
+using platform::TThreadTimer;
 using platform::TTimer;
 
 class TimersTest : public QObject {
@@ -168,6 +170,248 @@ private slots:
         killer.setOnTimer([&] { doomed.reset(); });
         q.advance(100);
         QCOMPARE(ticks, 1);
+    }
+
+    // A late tick does not shift the beat: the next one falls where it would
+    // have, and ticks it missed are not made up one after the other.
+    void aLateTickKeepsTheBeat_data()
+    {
+        QTest::addColumn<int>("firstHandlerTakes");
+        QTest::addColumn<std::vector<qint64>>("ticks");
+        QTest::newRow("on time") << 0 << std::vector<qint64>{50, 100, 150, 200};
+        QTest::newRow("75 ms late") << 75 << std::vector<qint64>{50, 125, 150, 200};
+        QTest::newRow("more than a period late") << 120 << std::vector<qint64>{50, 170, 200};
+    }
+    void aLateTickKeepsTheBeat()
+    {
+        QFETCH(int, firstHandlerTakes);
+        QFETCH(std::vector<qint64>, ticks);
+        TimerQueue q(TimerQueue::Mode::Virtual);
+        TTimer t(&q, 50, true);
+        std::vector<qint64> at;
+        t.setOnTimer([&] {
+            at.push_back(q.now());
+            if (at.size() == 1)
+                q.advance(firstHandlerTakes);
+        });
+        q.advance(200);
+        QCOMPARE(at, ticks);
+    }
+
+    // A handler that opens a modal box and, while it is open, has its timer
+    // enabled again (a scan started from the tray while "nothing found" is
+    // up) ticks inside the box; nothing else lets a tick re-enter.
+    void aTimerEnabledAgainTicksInsideItsOwnModalBox_data()
+    {
+        QTest::addColumn<QString>("whileOpen");
+        QTest::addColumn<std::vector<qint64>>("ticks");
+        // The handler turns its timer off, then the box is up from 50 to 300.
+        QTest::newRow("enabled again") << "enable" << std::vector<qint64>{50, 150, 200, 250, 300};
+        // Never turned off: its next tick waits for the box to close.
+        QTest::newRow("interval changed") << "interval" << std::vector<qint64>{50, 300};
+        QTest::newRow("left alone") << "" << std::vector<qint64>{50, 300};
+    }
+    void aTimerEnabledAgainTicksInsideItsOwnModalBox()
+    {
+        QFETCH(QString, whileOpen);
+        QFETCH(std::vector<qint64>, ticks);
+        TimerQueue q(TimerQueue::Mode::Virtual);
+        TTimer t(&q, 50, true);
+        int depth = 0, maxDepth = 0;
+        std::vector<qint64> at;
+        t.setOnTimer([&] {
+            at.push_back(q.now());
+            maxDepth = std::max(maxDepth, ++depth);
+            if (at.size() == 1) {
+                if (whileOpen == "enable")
+                    t.setEnabled(false);
+                q.advance(50); // the box is up
+                if (whileOpen == "enable")
+                    t.setEnabled(true);
+                else if (whileOpen == "interval")
+                    t.setInterval(20);
+                q.advance(200); // still up
+            }
+            --depth;
+        });
+        q.advance(300);
+        QCOMPARE(at, ticks);
+        QCOMPARE(maxDepth, whileOpen == "enable" ? 2 : 1);
+    }
+
+    // Pollers: timers of less than the minimum interval.
+    void aPollerSleepsAfterARunThatFollowedNoEvent()
+    {
+        TimerQueue q(TimerQueue::Mode::Virtual);
+        TTimer poller(&q, 1, true);
+        Recorder r;
+        r.attach(poller, "poller");
+        q.advance(1000);
+        // Its first run may find anything; the second found what the first
+        // did, so it sleeps though still enabled.
+        QCOMPARE(r.times("poller"), (std::vector<qint64>{10, 20}));
+        QVERIFY(poller.enabled());
+        QVERIFY(poller.sleeping());
+
+        // An event wakes it on its own beat; it runs twice more and sleeps.
+        q.advance(5);
+        q.noteEvent();
+        QVERIFY(!poller.sleeping());
+        q.advance(1000);
+        QCOMPARE(r.times("poller"), (std::vector<qint64>{10, 20, 1010, 1020}));
+
+        // Turned off and on, it starts afresh.
+        poller.setEnabled(false);
+        poller.setEnabled(true);
+        q.advance(100);
+        QCOMPARE(r.times("poller"), (std::vector<qint64>{10, 20, 1010, 1020, 2015, 2025}));
+    }
+
+    // Whatever the events, a sleeping poller sees every change when a poller
+    // that never sleeps would: the same state, at the same moment. Events
+    // come from a timer created before the pollers, one created after them,
+    // a handler that lets time pass with a box open, and from outside.
+    void aSleepingPollerSeesWhatAnAwakeOneSees()
+    {
+        TimerQueue q(TimerQueue::Mode::Virtual);
+        int state = 0;
+        TTimer before(&q, 42, true);
+        TTimer poller(&q, 1, true); // sleeps between events
+        TTimer awake(&q, 10, true); // same beat, never sleeps, and its
+        awake.setQuiet(true); // ticks are no events
+        TTimer after(&q, 70, true);
+        std::vector<std::pair<qint64, int>> seenAsleep, seenAwake;
+        const auto watch = [&](std::vector<std::pair<qint64, int>> &seen) {
+            return [&] {
+                if (seen.empty() || seen.back().second != state)
+                    seen.emplace_back(q.now(), state);
+            };
+        };
+        poller.setOnTimer(watch(seenAsleep));
+        awake.setOnTimer(watch(seenAwake));
+        int beforeTicks = 0;
+        before.setOnTimer([&] {
+            ++state;
+            if (++beforeTicks == 5) {
+                q.advance(33); // a box open in the handler; time passes
+                state += 100;  // changed while it is open
+                q.noteEvent();
+                q.advance(12);
+            }
+        });
+        after.setOnTimer([&] { state += 10; });
+        for (int i = 0; i < 40; ++i) {
+            q.advance(37);
+            if (i % 7 == 3) {
+                state += 1000;
+                q.noteEvent();
+            }
+        }
+        QVERIFY(seenAwake.size() > 20);
+        QCOMPARE(seenAsleep, seenAwake);
+    }
+
+    void quietTicksWakeNoPoller()
+    {
+        TimerQueue q(TimerQueue::Mode::Virtual);
+        TTimer poller(&q, 1, true);
+        TTimer blink(&q, 300, true);
+        blink.setQuiet(true);
+        blink.setOnTimer([] {});
+        Recorder r;
+        r.attach(poller, "poller");
+        q.advance(2000);
+        QCOMPARE(r.times("poller"), (std::vector<qint64>{10, 20}));
+
+        blink.setQuiet(false);
+        q.advance(300); // the next tick, at 2100, is an event now
+        QCOMPARE(r.times("poller"), (std::vector<qint64>{10, 20, 2110, 2120}));
+    }
+
+    // Timers due at one moment wake the program once between them.
+    void timersDueTogetherShareAWakeUp()
+    {
+        TimerQueue q(TimerQueue::Mode::Virtual);
+        std::vector<std::unique_ptr<TTimer>> leds;
+        for (int i = 0; i < 4; ++i) {
+            leds.push_back(std::make_unique<TTimer>(&q, 300, true));
+            leds.back()->setQuiet(true);
+            leds.back()->setOnTimer([] {});
+        }
+        TTimer clock(&q, 1000, true);
+        clock.setOnTimer([] {});
+        const qint64 before = q.wakeUps();
+        q.advance(3000);
+        // 300, 600, ..., 3000 and 1000, 2000, 3000: 3000 is shared.
+        QCOMPARE(q.wakeUps() - before, qint64(12));
+    }
+
+    // The thread-paced timer.
+    void threadTimerTicksAtOnceThenAPeriodAfterEachTickEnds()
+    {
+        TimerQueue q(TimerQueue::Mode::Virtual);
+        TThreadTimer t(&q, 300, false);
+        std::vector<qint64> at;
+        t.setOnTimer([&] {
+            at.push_back(q.now());
+            if (at.size() == 2)
+                q.advance(50); // this tick takes 50 ms
+        });
+        q.advance(100);
+        QVERIFY(at.empty());
+        t.setEnabled(true);
+        t.setEnabled(true); // unchanged: no second tick at once
+        q.advance(0);
+        QCOMPARE(at, (std::vector<qint64>{100}));
+        q.advance(1000);
+        QCOMPARE(at, (std::vector<qint64>{100, 400, 750, 1050}));
+    }
+
+    void threadTimerNewIntervalAppliesToTheWaitUnderWay_data()
+    {
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<std::vector<qint64>>("ticks");
+        // The tick at 0 ended at 0; at 100 the interval changes.
+        QTest::newRow("longer") << 500 << std::vector<qint64>{0, 500, 1000};
+        QTest::newRow("shorter, not yet over") << 150 << std::vector<qint64>{0, 150, 300, 450, 600, 750, 900};
+        QTest::newRow("shorter, already over") << 50 << std::vector<qint64>{0, 100, 150, 200};
+    }
+    void threadTimerNewIntervalAppliesToTheWaitUnderWay()
+    {
+        QFETCH(int, interval);
+        QFETCH(std::vector<qint64>, ticks);
+        TimerQueue q(TimerQueue::Mode::Virtual);
+        TThreadTimer t(&q, 300, true);
+        std::vector<qint64> at;
+        t.setOnTimer([&] { at.push_back(q.now()); });
+        q.advance(100);
+        t.setInterval(interval);
+        q.advanceTo(ticks.back());
+        QCOMPARE(at, ticks);
+    }
+
+    // Turned off while waiting, it ticks no more; a tick already handed
+    // over (due, while another handler had the thread) still runs.
+    void threadTimerTurnedOff_data()
+    {
+        QTest::addColumn<bool>("handedOver");
+        QTest::addColumn<std::vector<qint64>>("ticks");
+        QTest::newRow("while waiting") << false << std::vector<qint64>{0};
+        QTest::newRow("with a tick handed over") << true << std::vector<qint64>{0, 300};
+    }
+    void threadTimerTurnedOff()
+    {
+        QFETCH(bool, handedOver);
+        QFETCH(std::vector<qint64>, ticks);
+        TimerQueue q(TimerQueue::Mode::Virtual);
+        TTimer other(&q, handedOver ? 300 : 250, true); // made first: its turn comes first
+        TThreadTimer t(&q, 300, true);
+        std::vector<qint64> at;
+        t.setOnTimer([&] { at.push_back(q.now()); });
+        other.setOnTimer([&] { t.setEnabled(false); });
+        q.advance(2000);
+        QCOMPARE(at, ticks);
+        QVERIFY(!t.enabled());
     }
 
     void timeStamps_data()

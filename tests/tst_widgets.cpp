@@ -88,6 +88,8 @@ private slots:
 
     void ledBlinksInVirtualTime();
     void ledHoldsWhileMinimised();
+    void ledOnAPanelShowsThePanelAroundItsLamp_data();
+    void ledOnAPanelShowsThePanelAroundItsLamp();
 
     void toggleSwitchClickAndInsert();
     void progressClamps_data();
@@ -278,6 +280,43 @@ void TestWidgets::ledHoldsWhileMinimised()
     QVERIFY(!led.lit());
     queue.advance(300);
     QVERIFY(led.lit());
+}
+
+void TestWidgets::ledOnAPanelShowsThePanelAroundItsLamp_data()
+{
+    QTest::addColumn<TColor>("from");
+    QTest::addColumn<TColor>("to");
+    QTest::addColumn<bool>("lit");
+    QTest::newRow("flat, unlit") << TColor(0x00903B09) << TColor(0x00903B09) << false;
+    QTest::newRow("flat, lit") << TColor(0x00903B09) << TColor(0x00903B09) << true;
+    QTest::newRow("gradient") << TColor(0x00DA9C7E) << TColor(0x00DE5C0E) << true;
+}
+
+// The LED paints the panel under its corners itself; what it shows must be
+// what the panel shows there, and its lamp in the middle.
+void TestWidgets::ledOnAPanelShowsThePanelAroundItsLamp()
+{
+    QFETCH(TColor, from);
+    QFETCH(TColor, to);
+    QFETCH(bool, lit);
+    GradientPanel panel;
+    panel.resize(60, 40);
+    panel.setColors(from, to);
+    const QImage bare = panel.grab().toImage();
+    auto *led = new Led(&panel);
+    led->setGeometry(20, 12, 17, 17);
+    led->setLit(lit);
+    const QImage shown = panel.grab().toImage();
+    // A gradient drawn over a part may round a step differently.
+    const auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+               std::abs(a.blue() - b.blue()) <= 2;
+    };
+    for (const QPoint corner : {QPoint(20, 12), QPoint(36, 12), QPoint(20, 28), QPoint(36, 28)})
+        QVERIFY2(near(shown.pixelColor(corner), bare.pixelColor(corner)),
+                 qPrintable(shown.pixelColor(corner).name() + " / " + bare.pixelColor(corner).name()));
+    const QColor middle = shown.pixelColor(28, 20);
+    QVERIFY2(lit ? middle.green() > 2 * middle.red() : middle.red() > 2 * middle.green(), qPrintable(middle.name()));
 }
 
 void TestWidgets::toggleSwitchClickAndInsert()

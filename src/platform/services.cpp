@@ -1,6 +1,7 @@
 #include "platform/services.h"
 
 #include "platform/files.h"
+#include "platform/timers.h"
 
 #include <QApplication>
 #include <QAbstractButton>
@@ -36,6 +37,12 @@ Dialogs &dialogs()
 {
     Q_ASSERT(services().dialogs);
     return *services().dialogs;
+}
+
+void noteEvent()
+{
+    if (TimerQueue *queue = services().timers)
+        queue->noteEvent();
 }
 
 QString defaultDriveMap()
@@ -86,6 +93,10 @@ QString errorBoxText(const QString &message)
 
 void runHandler(QWidget *owner, const std::function<void()> &handler)
 {
+    noteEvent();
+    struct After {
+        ~After() { noteEvent(); }
+    } after;
     try {
         handler();
     } catch (const Error &e) {

@@ -94,6 +94,10 @@ Services &services();
 TimerQueue &timers();
 Dialogs &dialogs();
 
+// Something that the pollers look at may have changed: wakes them (see
+// TimerQueue). Does nothing while no timer queue is installed.
+void noteEvent();
+
 // The platform's default drive map: dosdevices in the Wine prefix, as an
 // absolute path (a relative WINEPREFIX counts from the folder current now).
 QString defaultDriveMap();
@@ -108,6 +112,7 @@ QString errorBoxText(const QString &message);
 
 // Runs a handler the way the desktop runs event handlers: an error that
 // escapes it is shown in the standard error box and the program goes on.
+// A handler's run is an event for the pollers, before and after it.
 void runHandler(QWidget *owner, const std::function<void()> &handler);
 
 // The application title shown on message boxes ("Orvex").

@@ -392,6 +392,9 @@ void TOptions::wireOptions()
     onSelect(RadioButton5, &TOptions::RadioButton5Click);
     onSelect(RadioButton6, &TOptions::RadioButton6Click);
     onSelect(RadioButton7, &TOptions::RadioButton7Click);
+    onTick(CheckBox11, &TOptions::CheckBox11Click);
+    platform::onTrackBarChange(JvTrackBar1, this,
+                               [this] { platform::runHandler(this, [this] { JvTrackBar1Change(JvTrackBar1); }); });
     onSelect(RadioButton1, &TOptions::RadioButton1Click);
     onSelect(RadioButton2, &TOptions::RadioButton2Click);
     onSelect(RadioButton3, &TOptions::RadioButton3Click);

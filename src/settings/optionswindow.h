@@ -53,6 +53,10 @@ public:
     // Scan log option
     void CheckBox9Click(QObject *Sender = nullptr);
 
+    // The resident monitor and the protection level
+    void CheckBox11Click(QObject *Sender = nullptr);
+    void JvTrackBar1Change(QObject *Sender = nullptr);
+
     // Colour schemes of the main window
     void RadioButton1Click(QObject *Sender = nullptr);
     void RadioButton2Click(QObject *Sender = nullptr);

@@ -117,7 +117,7 @@ void TForm1::buildTimers()
     TimerC = std::make_unique<TTimer>(&timers(), 1, false);
     OTP = std::make_unique<TTimer>(&timers(), 1, true);
     ScanFolderTimer = std::make_unique<TTimer>(&timers(), 1, false);
-    DefenderScan = std::make_unique<TTimer>(&timers(), 300, false);
+    DefenderScan = std::make_unique<TThreadTimer>(&timers(), 300, false);
 }
 
 void TForm1::buildMenus()
@@ -516,6 +516,7 @@ void TForm1::buildTray()
     // A hidden window whose notification area has gone would be out of
     // every reach; it comes back on screen instead.
     m_trayWatch = std::make_unique<TTimer>(&timers(), 1000, false);
+    m_trayWatch->setQuiet(true); // it changes nothing the pollers watch
     m_trayWatch->setOnTimer([this] {
         if (m_hidden && !trayAvailable())
             runHandler(this, [this] { ShowApplication(); });
@@ -560,6 +561,11 @@ void TForm1::wireCommands()
     timer(TimerC.get(), &TForm1::TimerCTimer);
     timer(OTP.get(), &TForm1::OTPTimer);
     timer(ScanFolderTimer.get(), &TForm1::ScanFolderTimerTimer);
+
+    // The resident monitor
+    DefenderScan->setOnTimer(on(nullptr, &TForm1::DefenderScanTimer));
+    button(JvSwitch1, &TForm1::JvSwitch1Click);
+    menu(N22, &TForm1::N22Click);
 
     // Reports and windows
     menu(ShowLog1, &TForm1::ShowLog1Click);

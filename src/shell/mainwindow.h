@@ -81,6 +81,11 @@ public:
     // --- Reporting
     void SaveLogScanClick(QObject *Sender = nullptr);
 
+    // --- The resident monitor
+    void DefenderScanTimer(QObject *Sender = nullptr);
+    void JvSwitch1Click(QObject *Sender = nullptr);
+    void N22Click(QObject *Sender = nullptr);
+
     // --- Treatment of detections
     void JvXPBar2Items2Click(QObject *Sender = nullptr); // delete
     void JvXPBar2Items1Click(QObject *Sender = nullptr); // rename
@@ -164,7 +169,8 @@ public:
     QStatusBar *StatusBar1 = nullptr;
 
     platform::ImageList *ImageList1 = nullptr;
-    std::unique_ptr<platform::TTimer> Timer1, TimerC, OTP, ScanFolderTimer, DefenderScan;
+    std::unique_ptr<platform::TTimer> Timer1, TimerC, OTP, ScanFolderTimer;
+    std::unique_ptr<platform::TThreadTimer> DefenderScan;
 
 protected:
     // The window has no menu of its own: no toolbar or menu-bar popup.

@@ -19,8 +19,10 @@
 #include <QToolButton>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
+class QAbstractSlider;
 class QMenu;
 class QStyleOptionMenuItem;
 
@@ -32,6 +34,26 @@ class TTimer;
 // iconified). Blinking LEDs hold still meanwhile.
 bool applicationMinimised();
 void setApplicationMinimised(bool minimised);
+
+// A widget whose animation stops while the application is minimised, so
+// that a program hidden in the notification area does not wake for it.
+class MinimisedFollower {
+public:
+    MinimisedFollower();
+    virtual ~MinimisedFollower();
+    MinimisedFollower(const MinimisedFollower &) = delete;
+    MinimisedFollower &operator=(const MinimisedFollower &) = delete;
+
+protected:
+    friend void setApplicationMinimised(bool minimised);
+    virtual void applicationMinimisedChanged(bool minimised) = 0;
+};
+
+// Runs the handler on every change a track bar reports, as the desktop's
+// track bar does: each step of the user's move by mouse, wheel or keys, also
+// one that leaves it where it was (a key pressed at its end), and every
+// change of its position by program.
+void onTrackBarChange(QAbstractSlider *bar, QObject *context, std::function<void()> handler);
 
 // A panel painted with a vertical gradient from colorFrom to colorTo (equal
 // colours give a flat panel).
@@ -144,7 +166,7 @@ private:
 
 // A round LED: lime when lit, red when unlit. An active LED toggles every
 // interval while the application is not minimised; an inactive one holds.
-class Led : public QWidget {
+class Led : public QWidget, private MinimisedFollower {
     Q_OBJECT
 public:
     explicit Led(QWidget *parent = nullptr);
@@ -163,6 +185,7 @@ protected:
 
 private:
     void blink();
+    void applicationMinimisedChanged(bool minimised) override;
     bool m_active = false;
     bool m_lit = false;
     int m_interval = 1000;
@@ -361,7 +384,7 @@ private:
 };
 
 // A clock showing the date (in its date format) and the time.
-class DigitalClock : public QLabel {
+class DigitalClock : public QLabel, private MinimisedFollower {
     Q_OBJECT
 public:
     explicit DigitalClock(QWidget *parent = nullptr);
@@ -370,6 +393,7 @@ public:
 
 private:
     void showTime();
+    void applicationMinimisedChanged(bool minimised) override;
     QString m_dateFormat = QStringLiteral("dd.MM.yyyy");
     std::unique_ptr<TTimer> m_timer;
 };

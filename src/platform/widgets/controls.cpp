@@ -3,6 +3,7 @@
 #include "platform/services.h"
 #include "platform/timers.h"
 
+#include <QAbstractSlider>
 #include <QAction>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,9 +19,22 @@ DigitalClock::DigitalClock(QWidget *parent) : QLabel(parent)
     setAlignment(Qt::AlignCenter);
     showTime();
     if (services().timers) {
-        m_timer = std::make_unique<TTimer>(services().timers, 1000, true);
+        m_timer = std::make_unique<TTimer>(services().timers, 1000, !applicationMinimised());
+        // A new second may show a little late rather than wake the program
+        // once more, when something else (a blinking LED) wakes it soon.
+        m_timer->setQuiet(true, 350);
         m_timer->setOnTimer([this] { showTime(); });
     }
+}
+
+void DigitalClock::applicationMinimisedChanged(bool minimised)
+{
+    // No one sees the clock meanwhile; it is right again the moment the
+    // window is back.
+    if (!minimised)
+        showTime();
+    if (m_timer)
+        m_timer->setEnabled(!minimised);
 }
 
 DigitalClock::~DigitalClock() = default;
@@ -40,6 +54,19 @@ void DigitalClock::showTime()
     const QString text = now.date().toString(m_dateFormat) + QLatin1Char(' ') + now.time().toString(QStringLiteral("H:mm:ss"));
     if (text != QLabel::text())
         setText(text);
+}
+
+// ---------------------------------------------------------------- track bars
+
+void onTrackBarChange(QAbstractSlider *bar, QObject *context, std::function<void()> handler)
+{
+    QObject::connect(bar, &QAbstractSlider::valueChanged, context, [handler] { handler(); });
+    // A step that moves the bar reports through valueChanged right after
+    // this; one that cannot move it reports here alone.
+    QObject::connect(bar, &QAbstractSlider::actionTriggered, context, [bar, handler](int action) {
+        if (action != QAbstractSlider::SliderNoAction && bar->sliderPosition() == bar->value())
+            handler();
+    });
 }
 
 // ---------------------------------------------------------------- XPButton
@@ -87,6 +114,8 @@ DirectoryEdit::DirectoryEdit(QWidget *parent) : QLineEdit(parent)
     m_browse->setText(QStringLiteral("Обзор"));
     m_browse->setToolTip(QStringLiteral("Обзор"));
     connect(m_browse, &QAction::triggered, this, [this] { browse(); });
+    // The refresh step follows the folder text.
+    connect(this, &QLineEdit::textChanged, this, [] { noteEvent(); });
 }
 
 void DirectoryEdit::browse()

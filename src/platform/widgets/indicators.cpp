@@ -6,16 +6,24 @@
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPixmap>
 #include <QRadialGradient>
 #include <QStyleOptionFocusRect>
 
 #include <algorithm>
+#include <vector>
 
 namespace platform {
 
 namespace {
 
 bool g_minimised = false;
+
+std::vector<MinimisedFollower *> &followers()
+{
+    static std::vector<MinimisedFollower *> all;
+    return all;
+}
 
 // Widgets without a caption are known to screen readers by their hint.
 void nameAfterHint(QWidget *w, QEvent *e)
@@ -30,7 +38,7 @@ void nameAfterHint(QWidget *w, QEvent *e)
     }
 }
 
-void drawLamp(QPainter &p, const QRectF &bounds, const QColor &colour)
+void renderLamp(QPainter &p, const QRectF &bounds, const QColor &colour)
 {
     p.setRenderHint(QPainter::Antialiasing);
     const qreal side = std::min(bounds.width(), bounds.height()) - 1;
@@ -44,6 +52,39 @@ void drawLamp(QPainter &p, const QRectF &bounds, const QColor &colour)
     p.drawEllipse(r);
 }
 
+// A blinking LED repaints a few times a second for the program's whole
+// life: draw each look once and copy it after that. There are only a few
+// looks (two colours, a size or two).
+void drawLamp(QPainter &p, const QRectF &bounds, const QColor &colour)
+{
+    struct Look {
+        QSize size;
+        QRgb colour;
+        qreal ratio;
+        QPixmap pixmap;
+    };
+    // Never freed: a pixmap must not be destroyed after the application.
+    static auto &looks = *new std::vector<Look>;
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QSize size = bounds.size().toSize();
+    auto look = std::find_if(looks.begin(), looks.end(), [&](const Look &l) {
+        return l.size == size && l.colour == colour.rgba() && l.ratio == ratio;
+    });
+    if (look == looks.end()) {
+        QPixmap pixmap(size * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        renderLamp(painter, QRectF(QPointF(0, 0), bounds.size()), colour);
+        painter.end();
+        if (looks.size() >= 16)
+            looks.erase(looks.begin());
+        looks.push_back({size, colour.rgba(), ratio, pixmap});
+        look = looks.end() - 1;
+    }
+    p.drawPixmap(bounds.topLeft(), look->pixmap);
+}
+
 } // namespace
 
 bool applicationMinimised()
@@ -53,12 +94,31 @@ bool applicationMinimised()
 
 void setApplicationMinimised(bool minimised)
 {
+    if (minimised == g_minimised)
+        return;
     g_minimised = minimised;
+    const std::vector<MinimisedFollower *> all = followers();
+    for (MinimisedFollower *f : all)
+        if (std::find(followers().begin(), followers().end(), f) != followers().end())
+            f->applicationMinimisedChanged(minimised);
+}
+
+MinimisedFollower::MinimisedFollower()
+{
+    followers().push_back(this);
+}
+
+MinimisedFollower::~MinimisedFollower()
+{
+    std::erase(followers(), this);
 }
 
 // ---------------------------------------------------------------- Led
 
-Led::Led(QWidget *parent) : QWidget(parent) {}
+Led::Led(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, qobject_cast<GradientPanel *>(parent) != nullptr);
+}
 
 Led::~Led() = default;
 
@@ -69,10 +129,19 @@ void Led::setActive(bool on)
     m_active = on;
     if (on && !m_timer) {
         m_timer = std::make_unique<TTimer>(&timers(), m_interval, false);
+        m_timer->setQuiet(true);
         m_timer->setOnTimer([this] { blink(); });
     }
     if (m_timer)
-        m_timer->setEnabled(on);
+        m_timer->setEnabled(on && !applicationMinimised());
+}
+
+void Led::applicationMinimisedChanged(bool minimised)
+{
+    // Held still, the LED need not wake the program at all; it blinks again
+    // an interval after the window comes back.
+    if (m_timer)
+        m_timer->setEnabled(m_active && !minimised);
 }
 
 void Led::setLit(bool on)
@@ -105,12 +174,27 @@ void Led::blink()
 bool Led::event(QEvent *e)
 {
     nameAfterHint(this, e);
+    if (e->type() == QEvent::ParentChange || e->type() == QEvent::Polish)
+        setAttribute(Qt::WA_OpaquePaintEvent, qobject_cast<GradientPanel *>(parentWidget()) != nullptr);
     return QWidget::event(e);
 }
 
 void Led::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    if (auto *panel = qobject_cast<GradientPanel *>(parentWidget())) {
+        // What the panel shows under the LED, so that a blink repaints the
+        // LED alone and not the window down to it.
+        const QRect under = panel->rect().translated(-pos());
+        if (panel->colorFrom() == panel->colorTo()) {
+            p.fillRect(rect(), toQColor(panel->colorFrom()));
+        } else {
+            QLinearGradient g(under.topLeft(), under.bottomLeft());
+            g.setColorAt(0, toQColor(panel->colorFrom()));
+            g.setColorAt(1, toQColor(panel->colorTo()));
+            p.fillRect(rect(), g);
+        }
+    }
     drawLamp(p, QRectF(rect()), toQColor(m_lit ? clr::Lime : clr::Red));
 }
 

@@ -1,6 +1,7 @@
 #include "platform/widgets/components.h"
 
 #include "platform/files.h"
+#include "platform/services.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -77,14 +78,20 @@ void PlayListBox::addItem(const QString &name, const QString &foundAt)
     m_items << name;
     m_foundAt << foundAt;
     QListWidget::addItem(displayText(int(m_items.size()) - 1));
+    noteEvent();
 }
 
 void PlayListBox::clearItems()
 {
+    // The monitor clears the list on every tick: an empty list stays as it
+    // is, with no reset of the view to lay out and repaint.
+    if (m_items.isEmpty() && QListWidget::count() == 0)
+        return;
     m_items.clear();
     m_foundAt.clear();
     QListWidget::clear();
     updateSelected();
+    noteEvent();
 }
 
 void PlayListBox::deleteItem(int index)
@@ -101,6 +108,7 @@ void PlayListBox::deleteItem(int index)
     setCurrentRow(-1, QItemSelectionModel::Clear);
     clearSelection();
     updateSelected();
+    noteEvent();
 }
 
 void PlayListBox::setShowNumbers(bool on)
@@ -153,6 +161,8 @@ void PlayListBox::updateSelected()
 {
     const QModelIndexList rows = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
     m_selected = rows.isEmpty() ? -1 : rows.first().row();
+    // The refresh step names the selected detection.
+    noteEvent();
 }
 
 void PlayListBox::mousePressEvent(QMouseEvent *event)

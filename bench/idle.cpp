@@ -1,0 +1,70 @@
+// What an idle Orvex costs: no scan, the monitor off, no input. Over ten
+// seconds of real time, shown and then hidden in the tray, the process's
+// context switches count its wake-ups, and its CPU time its share of a core.
+
+#include "bench.h"
+
+#include "platform/timers.h"
+#include "shell/application.h"
+#include "shell/globals.h"
+#include "shell/mainwindow.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+
+#include <cstdio>
+
+namespace {
+
+struct Idle {
+    double wakeUpsPerSecond;
+    double cpuShare;
+    double queueWakeUpsPerSecond;
+};
+
+Idle measureIdle(int ms)
+{
+    QElapsedTimer wall;
+    wall.start();
+    const long switches0 = bench::contextSwitches();
+    const double cpu0 = bench::processCpuSeconds();
+    const qint64 queue0 = platform::timers().wakeUps();
+    bench::spin(ms);
+    const double seconds = double(wall.elapsed()) / 1e3;
+    // The timer that ends the measurement wakes the process once; that
+    // wake-up is the benchmark's, not the program's.
+    const long switches = bench::contextSwitches() - switches0 - 1;
+    return {double(switches) / seconds, (bench::processCpuSeconds() - cpu0) / seconds,
+            double(platform::timers().wakeUps() - queue0) / seconds};
+}
+
+void idle()
+{
+    bench::Environment env;
+    if (!env.valid())
+        return bench::fail("cannot make a temporary folder");
+    // Hidden means hidden in the notification area, as on a desktop.
+    platform::services().trayAvailable = [] { return true; };
+
+    OrvexApplication orvex;
+    orvex.show();
+    bench::spin(1000); // let start-up settle
+    const Idle shown = measureIdle(10000);
+
+    Form1->Tray1->trigger();
+    bench::spin(1000);
+    const Idle hidden = measureIdle(10000);
+
+    std::printf("for reference: the timer queue woke %.2f times a second shown, %.2f hidden\n",
+                shown.queueWakeUpsPerSecond, hidden.queueWakeUpsPerSecond);
+    bench::report("idle, shown: wake-ups per second", shown.wakeUpsPerSecond, "<= 5", shown.wakeUpsPerSecond <= 5);
+    bench::report("idle, shown: CPU, share of one core", shown.cpuShare, "< 0.001", shown.cpuShare < 0.001);
+    bench::report("idle, hidden: wake-ups per second", hidden.wakeUpsPerSecond, "<= 1", hidden.wakeUpsPerSecond <= 1);
+    bench::report("idle, hidden: CPU, share of one core", hidden.cpuShare, "< 0.001", hidden.cpuShare < 0.001);
+    Form1->N17->trigger(); // shown again, so that later sections start as the program does
+    orvex.shutdown();
+}
+
+const bench::Section section("idle", idle);
+
+} // namespace

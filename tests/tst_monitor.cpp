@@ -1,0 +1,487 @@
+// The resident monitor and the protection level in virtual time: the three
+// switches, the level's effect on the scan clock, what a tick lists, ticks
+// while a box is open, and an idle program that sleeps.
+
+#include "fixture.h"
+
+#include "platform/widgets/components.h"
+#include "reporting/logwindow.h"
+#include "settings/optionswindow.h"
+#include "shell/globals.h"
+#include "shell/mainwindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+const QString NothingFound = QStringLiteral("Вирусов не обнаружено!");
+
+void clickSwitch()
+{
+    QTest::mouseClick(Form1->JvSwitch1, Qt::LeftButton, {}, Form1->JvSwitch1->rect().center());
+}
+
+bool monitorOn()
+{
+    return Form1->DefenderScan->enabled();
+}
+
+bool runUntilPosition(OrvexFixture &f, int position, qint64 limitMs = 200000)
+{
+    for (qint64 t = 0; t < limitMs && Form1->VProgress->position() != position; ++t)
+        f.advance(1);
+    return Form1->VProgress->position() == position;
+}
+
+// The level labels by colour: the green one's name, then the blue ones'.
+QString levelLabels()
+{
+    QString green;
+    QStringList blue;
+    for (QLabel *l : {Options->Label3, Options->Label4, Options->Label5}) {
+        const QColor c = l->palette().color(QPalette::WindowText);
+        if (c == platform::toQColor(platform::clr::Green))
+            green += l->objectName();
+        else if (c == platform::toQColor(platform::clr::Blue))
+            blue << l->objectName();
+    }
+    return green + QStringLiteral(" green, ") + blue.join(QLatin1Char('+')) + QStringLiteral(" blue");
+}
+
+// A point of a vertical track bar's groove halfway between its top and the
+// handle, as the bar's style lays them out.
+QPoint aboveTheHandle(const QSlider *bar)
+{
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.subControls = QStyle::SC_All;
+    opt.orientation = bar->orientation();
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = bar->sliderPosition();
+    opt.sliderValue = bar->value();
+    opt.singleStep = bar->singleStep();
+    opt.pageStep = bar->pageStep();
+    opt.tickPosition = bar->tickPosition();
+    opt.tickInterval = bar->tickInterval();
+    opt.upsideDown = !bar->invertedAppearance();
+    const QRect handle = bar->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, bar);
+    return {handle.center().x(), handle.top() / 2};
+}
+
+} // namespace
+
+class MonitorTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<OrvexFixture> f;
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<OrvexFixture>();
+        f->createOnDrive('C', QStringLiteral("Copy.exe"));
+        f->start();
+        f->dialogs.shown.clear();
+    }
+    void cleanup() { f.reset(); }
+
+    // Every click turns the monitor on, also the one that puts the lever
+    // down; its first tick comes at once.
+    void theSwitchOnlyTurnsTheMonitorOn()
+    {
+        QVERIFY(!monitorOn());
+        clickSwitch();
+        QVERIFY(Form1->JvSwitch1->isChecked());
+        QVERIFY(monitorOn());
+        QVERIFY(Form1->JvLED1->active());
+        QCOMPARE(Form1->JvSimIndicator1->value(), 94);
+        f->advance(0);
+        QCOMPARE(shownRows(*Form1->Viruses1), QStringList{"1. Copy.exe"});
+
+        clickSwitch();
+        QVERIFY(!Form1->JvSwitch1->isChecked());
+        QVERIFY(monitorOn());
+        QVERIFY(Form1->JvLED1->active());
+        QCOMPARE(Form1->JvSimIndicator1->value(), 94);
+
+        // The LED blinks every 550 ms from the first click.
+        const bool lit = Form1->JvLED1->lit();
+        f->advance(550);
+        QCOMPARE(Form1->JvLED1->lit(), !lit);
+        f->advance(550);
+        QCOMPARE(Form1->JvLED1->lit(), lit);
+    }
+
+    void theInsertKeyMovesTheSwitchAlone()
+    {
+        Form1->JvSwitch1->setFocus();
+        QTest::keyClick(Form1->JvSwitch1, Qt::Key_Insert);
+        QVERIFY(Form1->JvSwitch1->isChecked());
+        QTest::keyClick(Form1->JvSwitch1, Qt::Key_Insert);
+        QVERIFY(!Form1->JvSwitch1->isChecked());
+        f->advance(1000);
+        QVERIFY(!monitorOn());
+        QVERIFY(!Form1->JvLED1->active());
+        QCOMPARE(Form1->JvSimIndicator1->value(), 25);
+        QCOMPARE(Form1->Viruses1->count(), 0);
+    }
+
+    void theTrayItemTurnsItOnAndOff()
+    {
+        Form1->N22->trigger();
+        QVERIFY(Form1->N22->isChecked());
+        QVERIFY(monitorOn());
+        QVERIFY(Form1->JvLED1->active());
+        f->advance(550);
+        QVERIFY(Form1->JvLED1->lit());
+        QCOMPARE(shownRows(*Form1->Viruses1), QStringList{"1. Copy.exe"});
+
+        Form1->N22->trigger();
+        QVERIFY(!Form1->N22->isChecked());
+        QVERIFY(!monitorOn());
+        QVERIFY(!Form1->JvLED1->active());
+        // The list stays as the last tick left it; no tick comes.
+        QFile::remove(f->drive('C') + QStringLiteral("/Copy.exe"));
+        f->advance(2000);
+        QVERIFY(Form1->JvLED1->lit()); // held as it was
+        QCOMPARE(shownRows(*Form1->Viruses1), QStringList{"1. Copy.exe"});
+        QCOMPARE(Form1->JvSimIndicator1->value(), 25);
+    }
+
+    // The controls do not follow one another.
+    void theSwitchThenTheTrayItem()
+    {
+        clickSwitch();
+        Form1->N22->trigger();
+        QVERIFY(Form1->N22->isChecked());
+        QVERIFY(monitorOn());
+        Form1->N22->trigger();
+        QVERIFY(!Form1->N22->isChecked());
+        QVERIFY(!monitorOn());
+        QVERIFY(!Form1->JvLED1->active());
+        QVERIFY(Form1->JvSwitch1->isChecked());
+        QCOMPARE(Form1->JvSimIndicator1->value(), 94);
+    }
+
+    void theSettingsBoxCheckedAndCleared()
+    {
+        Options->CheckBox11->click();
+        QVERIFY(monitorOn());
+        QVERIFY(Form1->JvLED1->active());
+        QVERIFY(Options->JvSimLight1->lit());
+        QCOMPARE(Form1->JvSimIndicator1->value(), 99);
+
+        Form1->JvSimIndicator1->setValue(50); // to see it set again
+        Options->CheckBox11->click();
+        QVERIFY(!monitorOn());
+        QVERIFY(!Form1->JvLED1->active());
+        QVERIFY(!Options->JvSimLight1->lit());
+        QCOMPARE(Form1->JvSimIndicator1->value(), 99);
+        QVERIFY(!Form1->N22->isChecked());
+    }
+
+    // The level is chosen with real key presses on the track bar: Up moves
+    // towards "Высокий", Down towards "Выкл."; a key that cannot move it
+    // still applies the level it stands at.
+    void theLevelActsOnTheClock_data()
+    {
+        QTest::addColumn<int>("position"); // where the running scan stands
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("clockInterval");
+        QTest::addColumn<bool>("clockRuns");
+        QTest::addColumn<int>("monitorInterval");
+        QTest::addColumn<int>("indicator");
+        QTest::addColumn<QString>("labels");
+
+        const QList<int> down{Qt::Key_Down}, up{Qt::Key_Up};
+        const QString high = "Label3 green, Label4+Label5 blue";
+        QTest::newRow("2 during a scan") << 30 << QList<int>{Qt::Key_Down, Qt::Key_Down} << 2 << 45 << false
+                                         << 900000 << 0 << "Label5 green, Label3+Label4 blue";
+        QTest::newRow("1 after 2") << 30 << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << 1 << 42 << false
+                                   << 10000 << 35 << "Label4 green, Label3+Label5 blue";
+        QTest::newRow("1 during a scan") << 40 << down << 1 << 42 << true << 10000 << 35
+                                         << "Label4 green, Label3+Label5 blue";
+        QTest::newRow("0 at 25") << 25 << up << 0 << 550 << true << 300 << 56 << high;
+        QTest::newRow("0 at 56") << 56 << up << 0 << 250 << true << 300 << 56 << high;
+        QTest::newRow("0 at 40") << 40 << up << 0 << 350 << true << 300 << 56 << high;
+        QTest::newRow("0 after 1, at 40") << 40 << QList<int>{Qt::Key_Down, Qt::Key_Up} << 0 << 350 << true << 300
+                                          << 56 << high;
+        // The two tests of the clock's position follow the three of the
+        // level, whatever the level.
+        QTest::newRow("1 at 25") << 25 << down << 1 << 550 << true << 10000 << 35
+                                 << "Label4 green, Label3+Label5 blue";
+    }
+    void theLevelActsOnTheClock()
+    {
+        QFETCH(int, position);
+        QFETCH(QList<int>, keys);
+        QFETCH(int, level);
+        QFETCH(int, clockInterval);
+        QFETCH(bool, clockRuns);
+        QFETCH(int, monitorInterval);
+        QFETCH(int, indicator);
+        QFETCH(QString, labels);
+
+        Form1->Directory1->setText(QStringLiteral("C:\\")); // keep the stage texts still
+        Form1->myComp1->click();
+        QVERIFY(runUntilPosition(*f, position));
+        for (int key : keys)
+            QTest::keyClick(Options->JvTrackBar1, Qt::Key(key));
+        QCOMPARE(Options->JvTrackBar1->value(), level);
+        QCOMPARE(Form1->Timer1->interval(), clockInterval);
+        QCOMPARE(Form1->Timer1->enabled(), clockRuns);
+        QCOMPARE(Form1->DefenderScan->interval(), monitorInterval);
+        QCOMPARE(Form1->JvSimIndicator1->value(), indicator);
+        QCOMPARE(levelLabels(), labels);
+        QVERIFY(!monitorOn()); // the level never switches the monitor
+
+        // The scan stands where it was, or goes on at the new pace.
+        f->advance(2000);
+        if (clockRuns)
+            QVERIFY(Form1->VProgress->position() > position);
+        else
+            QCOMPARE(Form1->VProgress->position(), position);
+        QCOMPARE(Form1->Status1->text(), QStringLiteral("Сканирование дисков"));
+    }
+
+    // Each key press applies the whole row again, also one that cannot move
+    // the bar any further.
+    void aKeyAtTheEndAppliesTheLevelAgain()
+    {
+        Form1->myComp1->click();
+        QVERIFY(runUntilPosition(*f, 20));
+        QTest::keyClick(Options->JvTrackBar1, Qt::Key_Down);
+        QTest::keyClick(Options->JvTrackBar1, Qt::Key_Down);
+        QVERIFY(!Form1->Timer1->enabled());
+        Form1->PlayScan->trigger();
+        f->advance(500);
+        const int resumedTo = Form1->VProgress->position();
+        QVERIFY(resumedTo > 20);
+        Form1->Timer1->setInterval(100);
+        QTest::keyClick(Options->JvTrackBar1, Qt::Key_Down);
+        QCOMPARE(Options->JvTrackBar1->value(), 2);
+        QVERIFY(!Form1->Timer1->enabled());
+        QCOMPARE(Form1->Timer1->interval(), 45);
+        f->advance(1000);
+        QCOMPARE(Form1->VProgress->position(), resumedTo);
+    }
+
+    // A programmatic set runs the handler too (a saved level restored at
+    // start), and so does a click on the track bar.
+    void theLevelSetByProgramAndByMouse()
+    {
+        Options->JvTrackBar1->setValue(2);
+        QCOMPARE(Form1->JvSimIndicator1->value(), 0);
+        QCOMPARE(Form1->DefenderScan->interval(), 900000);
+
+        int seenLevel = -1;
+        f->dialogs.whileOpen = [&](const Shown &s) {
+            if (s.window != Options)
+                return;
+            Options->JvTreeView1->setCurrentItem(Options->JvTreeView1->topLevelItem(2)); // "Защита"
+            QSlider *bar = Options->JvTrackBar1;
+            QVERIFY(bar->isVisible());
+            // A click on the groove above the handle: one step towards "Высокий".
+            QTest::mouseClick(bar, Qt::LeftButton, {}, aboveTheHandle(bar));
+            seenLevel = bar->value();
+        };
+        Form1->Settings1->trigger();
+        QCOMPARE(seenLevel, 1);
+        QCOMPARE(Form1->JvSimIndicator1->value(), 35);
+        QCOMPARE(Form1->DefenderScan->interval(), 10000);
+    }
+
+    // Level 0 while the monitor is off sets the period and starts nothing.
+    void level0WithTheMonitorOff()
+    {
+        QTest::keyClick(Options->JvTrackBar1, Qt::Key_Down);
+        QTest::keyClick(Options->JvTrackBar1, Qt::Key_Up);
+        QCOMPARE(Form1->DefenderScan->interval(), 300);
+        QVERIFY(!monitorOn());
+        f->advance(5000);
+        QCOMPARE(Form1->Viruses1->count(), 0);
+    }
+
+    // An enabled monitor ticks at each level's period.
+    void theMonitorTicksAtTheLevelsPeriod_data()
+    {
+        QTest::addColumn<int>("downs");
+        QTest::addColumn<int>("period");
+        QTest::newRow("Высокий") << 0 << 300;
+        QTest::newRow("Низкий") << 1 << 10000;
+        QTest::newRow("Выкл.") << 2 << 900000;
+    }
+    void theMonitorTicksAtTheLevelsPeriod()
+    {
+        QFETCH(int, downs);
+        QFETCH(int, period);
+        for (int i = 0; i < downs; ++i)
+            QTest::keyClick(Options->JvTrackBar1, Qt::Key_Down);
+        Form1->N22->trigger();
+        f->advance(0);
+        QCOMPARE(Form1->Viruses1->items(), QStringList{"Copy.exe"});
+        // The next tick finds the list changed on disk; the one before it
+        // could not.
+        QFile::rename(f->drive('C') + QStringLiteral("/Copy.exe"), f->drive('C') + QStringLiteral("/Host.exe"));
+        f->advance(period - 1);
+        QCOMPARE(Form1->Viruses1->items(), QStringList{"Copy.exe"});
+        f->advance(1);
+        QCOMPARE(Form1->Viruses1->items(), QStringList{"Host.exe"});
+    }
+
+    // Each tick lists what is on disk at that moment, once, in probe order;
+    // the computer scan's "e:\Flash.scr" is not among the monitor's rows.
+    void eachTickListsWhatIsOnDiskNow()
+    {
+        f->mapDrive('E');
+        f->mapDrive('H');
+        f->createOnDrive('E', QStringLiteral("FLASH.SCR"));
+        f->createOnDrive('H', QStringLiteral("flash.scr"));
+        Form1->myComp1->click();
+        QCOMPARE(Form1->Viruses1->items(), (QStringList{"Copy.exe", "FLASH.SCR", "flash.scr"}));
+
+        Form1->N22->trigger();
+        f->advance(0);
+        QCOMPARE(shownRows(*Form1->Viruses1), (QStringList{"1. Copy.exe", "2. flash.scr"}));
+        f->advance(900);
+        QCOMPARE(shownRows(*Form1->Viruses1), (QStringList{"1. Copy.exe", "2. flash.scr"}));
+
+        // Added, renamed and removed between ticks; the folder row takes
+        // the folder text as it reads at the tick.
+        f->createOnDrive('D', QStringLiteral("Auto.exe"));
+        QFile::remove(f->drive('H') + QStringLiteral("/flash.scr"));
+        f->advance(300);
+        QCOMPARE(Form1->Viruses1->items(), (QStringList{"Copy.exe", "Auto.exe"}));
+        QFile::rename(f->drive('C') + QStringLiteral("/Copy.exe"), f->drive('C') + QStringLiteral("/copy.EXE"));
+        f->createOnDrive('C', QStringLiteral("Data/Auto.exe"));
+        Form1->Directory1->setText(QStringLiteral("C:\\Data"));
+        f->advance(300);
+        QCOMPARE(Form1->Viruses1->items(), (QStringList{"copy.EXE", "Auto.exe", "Auto.exe"}));
+        Form1->Directory1->setText(QStringLiteral("C:\\Other"));
+        f->advance(300);
+        QCOMPARE(Form1->Viruses1->items(), (QStringList{"copy.EXE", "Auto.exe"}));
+        // The refresh step treats the list as it treats a scan's.
+        f->advance(10);
+        QVERIFY(Form1->InfoVirus->isEnabled());
+        QCOMPARE(LogF->SLOG->entryCount(), 1); // the scan's start line only
+    }
+
+    // Modal boxes keep the ticks coming: the monitor's, and the clock's of a
+    // scan started while "nothing found" is up.
+    void ticksWhileAMessageBoxIsOpen()
+    {
+        QFile::remove(f->drive('C') + QStringLiteral("/Copy.exe"));
+        Form1->N22->trigger();
+        int boxes = 0;
+        QStringList rowsWhileOpen;
+        int positionWhileOpen = -1;
+        f->dialogs.whileOpen = [&](const Shown &s) {
+            if (s.kind != Shown::Message || ++boxes > 1)
+                return;
+            f->createOnDrive('C', QStringLiteral("Host.exe"));
+            f->advance(300);
+            rowsWhileOpen = shownRows(*Form1->Viruses1);
+            QFile::remove(f->drive('C') + QStringLiteral("/Host.exe"));
+            // A new scan from the side bar while the box is up runs on.
+            Form1->myComp1->click();
+            f->advance(1000);
+            positionWhileOpen = Form1->VProgress->position();
+        };
+        Form1->Wind1->click();
+        for (int t = 0; t < 10000 && f->dialogs.messages().isEmpty(); ++t)
+            f->advance(1);
+        QCOMPARE(f->dialogs.messages(), QStringList{NothingFound});
+        QCOMPARE(rowsWhileOpen, QStringList{"1. Host.exe"});
+        // 15 steps of 42 ms, then three of 100 ms.
+        QCOMPARE(positionWhileOpen, 18);
+
+        // The box closed; the scan started under it runs to its end.
+        f->advance(10000);
+        QCOMPARE(f->dialogs.messages(), (QStringList{NothingFound, NothingFound}));
+        QCOMPARE(LogF->SLOG->entries().filter(QStringLiteral("завершено в:")).size(), 2);
+    }
+
+    // A treatment's message is up; the monitor's rounds go on under it and
+    // list what is on disk by then.
+    void ticksWhileATreatmentsMessageIsOpen()
+    {
+        f->createOnDrive('D', QStringLiteral("Host.exe"));
+        Form1->N22->trigger();
+        f->advance(0);
+        QCOMPARE(shownRows(*Form1->Viruses1), (QStringList{"1. Copy.exe", "2. Host.exe"}));
+        QStringList rowsWhileOpen;
+        f->dialogs.whileOpen = [&](const Shown &s) {
+            if (s.kind != Shown::Message)
+                return;
+            f->createOnDrive('C', QStringLiteral("Auto.exe"));
+            f->advance(300);
+            rowsWhileOpen = shownRows(*Form1->Viruses1);
+        };
+        Form1->Viruses1->setCurrentRow(0);
+        Form1->DelV->click();
+        QCOMPARE(f->dialogs.messages(), QStringList{"Зараженный файл: Copy.exe удален!"});
+        QCOMPARE(rowsWhileOpen, (QStringList{"1. Auto.exe", "2. Host.exe"}));
+        QVERIFY(!QFile::exists(f->drive('C') + QStringLiteral("/Copy.exe")));
+    }
+
+    void theMonitorLedHoldsWhileHidden()
+    {
+        Form1->N22->trigger();
+        f->advance(550);
+        QVERIFY(Form1->JvLED1->lit());
+        Form1->Tray1->trigger();
+        f->advance(3000);
+        QVERIFY(Form1->JvLED1->lit());
+        Form1->N17->trigger();
+        f->advance(550);
+        QVERIFY(!Form1->JvLED1->lit());
+    }
+
+    // With no scan, the monitor off and no input, the program wakes only
+    // for what it animates: at most 5 times a second while shown (the area
+    // LEDs together, the clock), at most once while hidden in the tray.
+    void anIdleProgramSleeps()
+    {
+        f->advance(1000);
+        QVERIFY(Form1->OTP->enabled() && Form1->OTP->sleeping());
+        qint64 before = f->queue.wakeUps();
+        f->advance(10000);
+        const qint64 shown = f->queue.wakeUps() - before;
+        QVERIFY2(shown <= 50, qPrintable(QString::number(shown)));
+
+        Form1->Tray1->trigger();
+        f->advance(1000);
+        before = f->queue.wakeUps();
+        f->advance(10000);
+        const qint64 hidden = f->queue.wakeUps() - before;
+        QVERIFY2(hidden <= 10, qPrintable(QString::number(hidden)));
+        Form1->N17->trigger();
+
+        // Input wakes the refresh step, which then shows its effect.
+        f->advance(1000);
+        QVERIFY(Form1->OTP->sleeping());
+        QTest::keyClick(Form1, Qt::Key_Shift);
+        QVERIFY(!Form1->OTP->sleeping());
+        f->advance(100);
+        QVERIFY(Form1->OTP->sleeping());
+        Form1->Directory1->setFocus();
+        QTest::keyClicks(Form1->Directory1, QStringLiteral("C:\\"));
+        QVERIFY(!Form1->BScan2->isEnabled());
+        f->advance(10);
+        QVERIFY(Form1->BScan2->isEnabled());
+    }
+};
+
+QTEST_MAIN(MonitorTest)
+#include "tst_monitor.moc"
