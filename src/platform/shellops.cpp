@@ -5,10 +5,7 @@
 #include "platform/timers.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QRandomGenerator>
@@ -20,14 +17,12 @@
 #include <memory>
 #include <vector>
 
-#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/types.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-#endif
 
 namespace platform {
 
@@ -45,7 +40,12 @@ QStringList namesOfList(const char *list)
     const char *p = list;
     while (*p) {
         const QByteArray name(p);
-        names << QFile::decodeName(name);
+        // A host path keeps its exact bytes, a backslash in one of its names
+        // included; in a program path a backslash separates.
+        QString text = hostText(name);
+        if (!(name.startsWith('/') && !name.startsWith("//")))
+            text.replace(QChar(char16_t(0xDC00 + '\\')), QLatin1Char('\\'));
+        names << text;
         p += name.size() + 1;
     }
     return names;
@@ -88,6 +88,10 @@ constexpr int kCancelledNow = -3;
 constexpr qint64 kCopyChunk = 1 << 20;
 constexpr qint64 kProgressAfterMs = 1000;
 
+// Host paths go by their exact bytes from here on: a decoded copy of a name
+// that is no valid text would name another file, or none.
+using Bytes = QByteArray;
+
 QString reasonText(int code)
 {
     switch (code) {
@@ -113,7 +117,12 @@ void tell(const ShellFileRequest &request, const QString &text)
 
 QString quoted(const QString &name)
 {
-    return QLatin1Char('"') + QDir::toNativeSeparators(name) + QLatin1Char('"');
+    return QLatin1Char('"') + shownText(name) + QLatin1Char('"');
+}
+
+QString shownHost(const Bytes &host)
+{
+    return shownText(hostText(host));
 }
 
 qint64 nowMs()
@@ -126,22 +135,53 @@ qint64 nowMs()
     return wall.elapsed();
 }
 
-// Whether a name is there at all; a link that leads nowhere counts.
-bool present(const QString &host)
+Bytes parentOf(const Bytes &path)
 {
-    const QFileInfo info(host);
-    return info.exists() || info.isSymLink();
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? Bytes(slash == 0 ? "/" : ".") : path.left(slash);
+}
+
+Bytes nameOf(const Bytes &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+Bytes join(const Bytes &folder, const Bytes &name)
+{
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+// Whether a name is there at all; a link that leads nowhere counts.
+bool present(const Bytes &host)
+{
+    struct stat st;
+    return ::lstat(host.constData(), &st) == 0;
+}
+
+// Makes a folder and the folders above it that are missing: 0 or an errno.
+int makePath(const Bytes &folder)
+{
+    struct stat st;
+    if (::stat(folder.constData(), &st) == 0)
+        return S_ISDIR(st.st_mode) ? 0 : EEXIST;
+    const Bytes parent = parentOf(folder);
+    if (parent != folder && parent != "." && parent != "/")
+        if (const int error = makePath(parent))
+            return error;
+    if (::mkdir(folder.constData(), 0777) != 0 && errno != EEXIST)
+        return errno;
+    return 0;
 }
 
 // "Copy (2).exe", "Copy (3).exe", ...: the first of these that is free.
-QString freeName(const QString &folder, const QString &name)
+Bytes freeName(const Bytes &folder, const Bytes &name)
 {
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString base = dot > 0 ? name.left(dot) : name;
-    const QString ext = dot > 0 ? name.mid(dot) : QString();
+    const qsizetype dot = name.lastIndexOf('.');
+    const Bytes base = dot > 0 ? name.left(dot) : name;
+    const Bytes ext = dot > 0 ? name.mid(dot) : Bytes();
     for (int n = 2;; ++n) {
-        const QString candidate = base + QStringLiteral(" (%1)").arg(n) + ext;
-        if (!present(QDir(folder).filePath(candidate)))
+        const Bytes candidate = base + " (" + Bytes::number(n) + ")" + ext;
+        if (!present(join(folder, candidate)))
             return candidate;
     }
 }
@@ -157,7 +197,7 @@ public:
     ~Progress() { delete m_dialog; }
 
     // Returns false once the user has cancelled.
-    bool step(qint64 moreBytes, const QString &name)
+    bool step(qint64 moreBytes, const QString &shownName)
     {
         m_done += moreBytes;
         if (!m_dialog && nowMs() - m_start >= kProgressAfterMs)
@@ -166,7 +206,7 @@ public:
             m_dialog->setLabelText(QStringLiteral("%1: %2")
                                        .arg(m_request.operation == kShellCopy ? QStringLiteral("Копирование")
                                                                               : QStringLiteral("Перемещение"),
-                                            QDir::toNativeSeparators(name)));
+                                            shownName));
             m_dialog->setValue(int(std::min<qint64>(1000, m_done * 1000 / m_total)));
             // Lets the cancel button (and the timers) work meanwhile.
             QCoreApplication::processEvents();
@@ -201,44 +241,37 @@ private:
     bool m_cancelled = false;
 };
 
-#ifndef _WIN32
-
-QByteArray native(const QString &host)
-{
-    return QFile::encodeName(host);
-}
-
 // Moves an entry within its file system without ever replacing one.
-int renameNoReplace(const QString &from, const QString &to)
+int renameNoReplace(const Bytes &from, const Bytes &to)
 {
 #ifdef RENAME_NOREPLACE
-    if (::renameat2(AT_FDCWD, native(from).constData(), AT_FDCWD, native(to).constData(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
 #endif
     // Without the kernel's help: a hard link cannot replace either.
     struct stat st;
-    if (::lstat(native(from).constData(), &st) != 0)
+    if (::lstat(from.constData(), &st) != 0)
         return errno;
     if (!S_ISDIR(st.st_mode)) {
-        if (::link(native(from).constData(), native(to).constData()) != 0)
+        if (::link(from.constData(), to.constData()) != 0)
             return errno;
-        if (::unlink(native(from).constData()) != 0) {
+        if (::unlink(from.constData()) != 0) {
             const int error = errno;
-            ::unlink(native(to).constData());
+            ::unlink(to.constData());
             return error;
         }
         return 0;
     }
     if (present(to))
         return EEXIST;
-    return ::rename(native(from).constData(), native(to).constData()) == 0 ? 0 : errno;
+    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
 }
 
-void syncFolderOf(const QString &host)
+void syncFolderOf(const Bytes &host)
 {
-    const int fd = ::open(native(QFileInfo(host).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(parentOf(host).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
@@ -269,9 +302,9 @@ bool writeAll(int fd, const char *data, qint64 count)
 // permissions, DOS attributes and time, is flushed to disk and only then
 // gets its name. Returns 0, an errno value, or one of our own codes; on
 // failure nothing is left at `to`.
-int copyWhole(const QString &from, const QString &to, Progress &progress)
+int copyWhole(const Bytes &from, const Bytes &to, Progress &progress)
 {
-    const int in = ::open(native(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int in = ::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (in < 0)
         return errno;
     struct Fd {
@@ -282,15 +315,12 @@ int copyWhole(const QString &from, const QString &to, Progress &progress)
     if (::fstat(in, &st) != 0)
         return errno;
 
-    const QFileInfo target(to);
-    QString part;
+    Bytes part;
     int out = -1;
     for (int attempt = 0; out < 0 && attempt < 100; ++attempt) {
-        part = QDir(target.absolutePath())
-                   .filePath(QStringLiteral(".%1.part-%2")
-                                 .arg(target.fileName())
-                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        out = ::open(native(part).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        part = join(parentOf(to), "." + nameOf(to) + ".part-"
+                                      + Bytes::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0'));
+        out = ::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (out < 0 && errno != EEXIST)
             return errno;
     }
@@ -300,10 +330,11 @@ int copyWhole(const QString &from, const QString &to, Progress &progress)
     const auto fail = [&](int error) {
         ::close(copy.fd);
         copy.fd = -1;
-        ::unlink(native(part).constData());
+        ::unlink(part.constData());
         return error;
     };
 
+    const QString shown = shownHost(from);
     std::vector<char> block(static_cast<size_t>(kCopyChunk));
     qint64 total = 0;
     while (true) {
@@ -320,7 +351,7 @@ int copyWhole(const QString &from, const QString &to, Progress &progress)
         total += n;
         if (shellSeams().blockCopied)
             shellSeams().blockCopied();
-        if (!progress.step(n, from))
+        if (!progress.step(n, shown))
             return fail(kCancelledNow);
     }
     struct stat written;
@@ -344,12 +375,12 @@ int copyWhole(const QString &from, const QString &to, Progress &progress)
     if (::close(out) != 0) {
         copy.fd = -1;
         const int error = errno;
-        ::unlink(native(part).constData());
+        ::unlink(part.constData());
         return error;
     }
     copy.fd = -1;
     if (const int error = renameNoReplace(part, to)) {
-        ::unlink(native(part).constData());
+        ::unlink(part.constData());
         return error;
     }
     syncFolderOf(to);
@@ -357,23 +388,23 @@ int copyWhole(const QString &from, const QString &to, Progress &progress)
 }
 
 // A link is copied as a link: what it leads to is never read or written.
-int copyLink(const QString &from, const QString &to)
+int copyLink(const Bytes &from, const Bytes &to)
 {
     QByteArray target(4096, Qt::Uninitialized);
-    const ssize_t n = ::readlink(native(from).constData(), target.data(), size_t(target.size()));
+    const ssize_t n = ::readlink(from.constData(), target.data(), size_t(target.size()));
     if (n < 0)
         return errno;
     target.truncate(n);
-    if (::symlink(target.constData(), native(to).constData()) != 0)
+    if (::symlink(target.constData(), to.constData()) != 0)
         return errno;
     syncFolderOf(to);
     return 0;
 }
 
-int copyEntry(const QString &from, const QString &to, Progress &progress)
+int copyEntry(const Bytes &from, const Bytes &to, Progress &progress)
 {
     struct stat st;
-    if (::lstat(native(from).constData(), &st) != 0)
+    if (::lstat(from.constData(), &st) != 0)
         return errno;
     if (S_ISLNK(st.st_mode))
         return copyLink(from, to);
@@ -382,42 +413,38 @@ int copyEntry(const QString &from, const QString &to, Progress &progress)
     return copyWhole(from, to, progress);
 }
 
-int moveEntry(const QString &from, const QString &to, Progress &progress)
+int moveEntry(const Bytes &from, const Bytes &to, Progress &progress)
 {
-    const int error = shellSeams().moveEntry ? shellSeams().moveEntry(from, to) : renameNoReplace(from, to);
+    const int error = shellSeams().moveEntry ? shellSeams().moveEntry(hostText(from), hostText(to))
+                                             : renameNoReplace(from, to);
     if (error != EXDEV)
         return error;
     // Another file system: a whole copy first, the source goes last.
     if (const int copied = copyEntry(from, to, progress))
         return copied;
-    if (::unlink(native(from).constData()) != 0) {
+    if (::unlink(from.constData()) != 0) {
         const int removal = errno;
-        ::unlink(native(to).constData());
+        ::unlink(to.constData());
         return removal;
     }
     syncFolderOf(from);
     return 0;
 }
 
-#else // _WIN32
-
-int moveEntry(const QString &from, const QString &to, Progress &)
+// The host path a name of a list stands for, as bytes.
+std::optional<Bytes> hostOf(const QString &name)
 {
-    if (present(to))
-        return EEXIST;
-    return QFile::rename(from, to) ? 0 : EACCES;
+    const std::optional<QString> host = hostPathOf(name);
+    if (!host)
+        return std::nullopt;
+    return hostBytes(*host);
 }
 
-int copyEntry(const QString &from, const QString &to, Progress &)
+qint64 sizeOf(const Bytes &host)
 {
-    if (present(to))
-        return EEXIST;
-    if (QFileInfo(from).isDir())
-        return kFolderAcrossDisks;
-    return QFile::copy(from, to) ? 0 : EACCES;
+    struct stat st;
+    return ::lstat(host.constData(), &st) == 0 && S_ISREG(st.st_mode) ? qint64(st.st_size) : 0;
 }
-
-#endif
 
 int renameFile(ShellFileRequest &request, const QStringList &from, const QStringList &to)
 {
@@ -425,12 +452,12 @@ int renameFile(ShellFileRequest &request, const QStringList &from, const QString
         tell(request, QStringLiteral("Неверный запрос к файловой операции."));
         return kShellBadRequest;
     }
-    const std::optional<QString> source = hostPathOf(from.first());
+    const std::optional<Bytes> source = hostOf(from.first());
     if (!source || !present(*source)) {
         tell(request, QStringLiteral("Не удается найти файл %1.").arg(quoted(from.first())));
         return kShellNotFound;
     }
-    std::optional<QString> target = hostPathOf(to.first());
+    std::optional<Bytes> target = hostOf(to.first());
     if (!target) {
         tell(request, QStringLiteral("Не удается переименовать файл %1: %2.")
                           .arg(quoted(from.first()), shellReasonText(EINVAL)));
@@ -442,10 +469,9 @@ int renameFile(ShellFileRequest &request, const QStringList &from, const QString
                               .arg(quoted(from.first()), quoted(to.first())));
             return kShellTargetExists;
         }
-        const QFileInfo info(*target);
-        target = QDir(info.absolutePath()).filePath(freeName(info.absolutePath(), info.fileName()));
+        target = join(parentOf(*target), freeName(parentOf(*target), nameOf(*target)));
     }
-    Progress progress(request, QFileInfo(*source).size());
+    Progress progress(request, sizeOf(*source));
     const int error = moveEntry(*source, *target, progress);
     if (error == kCancelledNow) {
         request.anyOperationsAborted = true;
@@ -467,17 +493,16 @@ int transfer(ShellFileRequest &request, const QStringList &from, const QStringLi
     }
     struct Source {
         QString name;
-        QString host;
+        Bytes host;
         qint64 size;
     };
     std::vector<Source> sources;
     qint64 totalBytes = 0;
     for (const QString &name : from) {
-        const std::optional<QString> host = hostPathOf(name);
+        const std::optional<Bytes> host = hostOf(name);
         if (!host || !present(*host))
             continue; // a name that is not there is passed over
-        const QFileInfo info(*host);
-        const qint64 size = info.isSymLink() ? 0 : info.size();
+        const qint64 size = sizeOf(*host);
         sources.push_back({name, *host, size});
         totalBytes += size;
     }
@@ -487,37 +512,40 @@ int transfer(ShellFileRequest &request, const QStringList &from, const QStringLi
     }
 
     const QString destinationName = to.first();
-    const std::optional<QString> destination = hostPathOf(destinationName);
+    const std::optional<Bytes> destination = hostOf(destinationName);
     if (!destination) {
         tell(request, QStringLiteral("Не удается создать папку %1: %2.")
                           .arg(quoted(destinationName), shellReasonText(EINVAL)));
         return kShellFailed;
     }
-    const QFileInfo folder(*destination);
-    if (folder.isSymLink()) {
+    struct stat folder;
+    const bool folderThere = ::lstat(destination->constData(), &folder) == 0;
+    if (folderThere && S_ISLNK(folder.st_mode)) {
         // Nothing is put anywhere through a link.
         tell(request, QStringLiteral("Не удается %1 файлы в %2: %3.")
                           .arg(verb, quoted(destinationName), shellReasonText(ELOOP)));
         return kShellFailed;
     }
-    if (folder.exists() && !folder.isDir()) {
+    if (folderThere && !S_ISDIR(folder.st_mode)) {
         tell(request, QStringLiteral("Не удается создать папку %1: файл с таким именем уже существует.")
                           .arg(quoted(destinationName)));
         return kShellTargetExists;
     }
-    if (!folder.exists() && !QDir().mkpath(*destination)) {
-        tell(request, QStringLiteral("Не удается создать папку %1: %2.")
-                          .arg(quoted(destinationName), shellReasonText(EACCES)));
-        return kShellFailed;
+    if (!folderThere) {
+        if (const int error = makePath(*destination)) {
+            tell(request, QStringLiteral("Не удается создать папку %1: %2.")
+                              .arg(quoted(destinationName), shellReasonText(error)));
+            return kShellFailed;
+        }
     }
 
     Progress progress(request, totalBytes);
     int result = kShellOk;
     for (const Source &source : sources) {
-        if (!progress.step(0, source.host))
+        if (!progress.step(0, shownHost(source.host)))
             break;
-        const QString name = QFileInfo(source.host).fileName();
-        QString target = QDir(*destination).filePath(name);
+        const Bytes name = nameOf(source.host);
+        Bytes target = join(*destination, name);
         if (present(target)) {
             if (!(request.flags & kShellRenameOnCollision)) {
                 tell(request, QStringLiteral("Не удается %1 файл %2: в папке %3 уже есть файл с таким именем.")
@@ -525,7 +553,7 @@ int transfer(ShellFileRequest &request, const QStringList &from, const QStringLi
                 result = kShellTargetExists;
                 continue;
             }
-            target = QDir(*destination).filePath(freeName(*destination, name));
+            target = join(*destination, freeName(*destination, name));
         }
         const int error = request.operation == kShellMove ? moveEntry(source.host, target, progress)
                                                           : copyEntry(source.host, target, progress);

@@ -2,7 +2,6 @@
 
 #include "treatment/treatment.h"
 
-#include "platform/blockfiles.h"
 #include "platform/files.h"
 #include "platform/services.h"
 #include "platform/widgets/components.h"
@@ -275,7 +274,9 @@ void FilterCopyFile(const QString &source, const QString &destination, const TBy
 
     if (const int error = reader.close())
         raise(error);
-    if (const int error = writer.commit())
+    // The cured copy is a fresh result the user looks at, not state to
+    // survive a power cut: not worth waiting for the disk.
+    if (const int error = writer.commit(ReplacingWriter::NoFlush))
         raise(error);
 }
 

@@ -8,7 +8,7 @@
 #include "shell/globals.h"
 #include "shell/mainwindow.h"
 
-#include <QFileInfo>
+#include <sys/stat.h>
 
 using namespace platform;
 
@@ -29,7 +29,7 @@ bool DeleteFolderTree(const QString &path)
                 if (rec.Attr != faArchive)
                     FileSetAttr(full, faArchive);
                 if (!DeleteFile(full))
-                    dialogs().showMessage(Form1, QStringLiteral("Could NOT delete ") + full);
+                    dialogs().showMessage(Form1, QStringLiteral("Could NOT delete ") + shownText(full));
             }
         } while (FindNext(rec) == 0);
     }
@@ -39,8 +39,8 @@ bool DeleteFolderTree(const QString &path)
     const std::optional<QString> host = hostPathOf(path);
     if (!host)
         return true;
-    const QFileInfo left(*host);
-    return !(left.isDir() && !left.isSymLink());
+    struct stat left;
+    return !(::lstat(hostBytes(*host).constData(), &left) == 0 && S_ISDIR(left.st_mode));
 }
 
 namespace treatment {
@@ -57,12 +57,14 @@ bool deleteFoundFile(const QString &hostPath)
 {
     if (hostPath.isEmpty())
         return false;
-    const QFileInfo info(hostPath);
-    if (info.isSymLink())
-        return DeleteFile(hostPath) && !QFileInfo(hostPath).isSymLink();
-    if (!info.exists())
+    // By its exact bytes: a decoded copy of the name may name another file.
+    const QByteArray host = hostBytes(hostPath);
+    struct stat st;
+    if (::lstat(host.constData(), &st) != 0)
         return false;
-    if (info.isDir())
+    if (S_ISLNK(st.st_mode))
+        return DeleteFile(hostPath) && !(::lstat(host.constData(), &st) == 0 && S_ISLNK(st.st_mode));
+    if (S_ISDIR(st.st_mode))
         return DeleteFolderTree(windowsPathOf(hostPath));
     const int before = FileGetAttr(hostPath);
     if (before != faArchive)
@@ -100,5 +102,5 @@ void TForm1::JvXPBar2Items2Click(QObject *)
             entry = i;
     if (entry >= 0)
         Viruses1->deleteItem(entry);
-    dialogs().showMessage(this, QStringLiteral("Зараженный файл: ") + name + QStringLiteral(" удален!"));
+    dialogs().showMessage(this, QStringLiteral("Зараженный файл: ") + shownText(name) + QStringLiteral(" удален!"));
 }

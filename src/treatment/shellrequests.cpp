@@ -7,14 +7,13 @@
 #include "platform/shellops.h"
 #include "shell/mainwindow.h"
 
-#include <QFile>
-
 using namespace platform;
 
 void BuildNameBuffer(const QStringList &names, TBuffer &buffer)
 {
     for (const QString &name : names) {
-        const QByteArray bytes = QFile::encodeName(name);
+        // A host path keeps its exact bytes, whatever they are.
+        const QByteArray bytes = hostBytes(name);
         const std::size_t at = buffer.size();
         buffer.resize(at + std::size_t(bytes.size()) + 1);
         std::copy(bytes.begin(), bytes.end(), buffer.begin() + qsizetype(at));

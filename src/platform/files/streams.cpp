@@ -211,103 +211,213 @@ qint64 FileStream::size() const
     return qint64(st.st_size);
 }
 
-#ifdef O_TMPFILE
-// Writes the new content into a file without a name in the old file's folder
-// and names it only once it is whole, then puts it in the old one's place:
-// a run killed midway leaves nothing half-written behind. False, with
-// nothing done, where the file system or the system cannot do this.
-static bool replaceThroughUnnamedFile(const Bytes &host, const QString &shown, const QByteArray &content, mode_t mode,
-                                      Bytes temporary)
+BlockReader::~BlockReader()
 {
-    const int fd = ::open(detail::parentOf(host).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    if (fd < 0)
-        return false;
-    const auto fail = [&](int error) {
-        ::close(fd);
-        throw creationError(shown, error);
-    };
-    if (::fchmod(fd, mode) != 0)
-        fail(errno);
-    if (const int error = writeAll(fd, content.constData(), content.size()))
-        fail(error);
-    if (::fsync(fd) != 0)
-        fail(errno);
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    for (int attempt = 0;; ++attempt) {
-        for (qsizetype i = temporary.size() - 6; i < temporary.size(); ++i)
-            temporary[i] = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
-        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW) == 0)
-            break;
-        if (errno == ENOENT && attempt == 0) {
-            ::close(fd); // no /proc to name it through
-            return false;
-        }
-        if (errno != EEXIST || attempt == 100)
-            fail(errno);
-    }
-    ::close(fd);
-    if (::rename(temporary.constData(), host.constData()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.constData());
-        throw creationError(shown, error);
-    }
-    return true;
+    close();
 }
+
+int BlockReader::open(const QString &path)
+{
+    close();
+    const detail::Resolved resolved = detail::resolve(path);
+    if (resolved.error || path.isEmpty())
+        return ENOENT;
+    m_fd = ::open(resolved.host.constData(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0)
+        return errno;
+    struct stat st;
+    if (::fstat(m_fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        close();
+        return EISDIR;
+    }
+    return 0;
+}
+
+qint64 BlockReader::read(char *buffer, qint64 count)
+{
+    qint64 done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(m_fd, buffer + done, size_t(count - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+int BlockReader::close()
+{
+    if (m_fd < 0)
+        return 0;
+    const int result = ::close(m_fd);
+    m_fd = -1;
+    return result == 0 ? 0 : errno;
+}
+
+namespace {
+
+// A file made without a name is named through /proc; without it, the new
+// file gets a hidden name from the start.
+bool canNameUnnamedFiles()
+{
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
+// What a folder answers when it takes no new entry: no permission,
+// immutable, read-only, no room for one.
+bool refusedByFolder(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS || error == ENOSPC || error == EDQUOT;
+}
+
+// A hidden name beside the target, its last six characters left to fill.
+Bytes temporaryNameFor(const Bytes &target)
+{
+    const QByteArrayView name = detail::baseName(target);
+    return detail::join(detail::parentOf(target),
+                        name.size() <= 200 ? "." + name.toByteArray() + ".XXXXXX" : QByteArray(".orvex.XXXXXX"));
+}
+
+void fillRandomTail(Bytes &name)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (qsizetype i = name.size() - 6; i < name.size(); ++i)
+        name[i] = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+}
+
+} // namespace
+
+ReplacingWriter::~ReplacingWriter()
+{
+    discard();
+}
+
+int ReplacingWriter::open(const QString &path)
+{
+    discard();
+    m_folderRefused = false;
+    const detail::Resolved resolved = detail::resolve(path);
+    m_shown = resolved.shown;
+    m_target = resolved.host;
+    if (resolved.error)
+        return resolved.error;
+    const Bytes folder = detail::parentOf(m_target);
+    struct stat st;
+    if (!detail::lstatHost(folder, st))
+        return errno;
+    // A folder planted as a link would send the new file somewhere else.
+    if (S_ISLNK(st.st_mode))
+        return ELOOP;
+    if (!S_ISDIR(st.st_mode))
+        return ENOTDIR;
+    const bool there = detail::lstatHost(m_target, st);
+    if (there && S_ISDIR(st.st_mode))
+        return EISDIR;
+    if (there && S_ISREG(st.st_mode) && detail::isReadOnly(st))
+        return EACCES;
+    const mode_t mode = there && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : newFileMode();
+
+#ifdef O_TMPFILE
+    if (canNameUnnamedFiles()) {
+        m_fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        m_unnamed = m_fd >= 0;
+    }
 #endif
+    if (m_fd < 0) {
+        // The file system cannot make a file without a name: a hidden one.
+        Bytes named = temporaryNameFor(m_target);
+        m_fd = ::mkostemp(named.data(), O_CLOEXEC);
+        if (m_fd < 0) {
+            const int error = errno;
+            m_folderRefused = refusedByFolder(error);
+            return error;
+        }
+        m_named = named;
+    }
+    if (::fchmod(m_fd, mode) != 0) {
+        const int error = errno;
+        discard();
+        return error;
+    }
+    return 0;
+}
+
+int ReplacingWriter::write(const char *buffer, qint64 count)
+{
+    if (m_fd < 0)
+        return EBADF;
+    return writeAll(m_fd, buffer, count);
+}
+
+int ReplacingWriter::commit(Flush flush)
+{
+    if (m_fd < 0)
+        return EBADF;
+    const auto fail = [this](int error) {
+        discard();
+        return error;
+    };
+    if (flush == FlushToDisk && ::fsync(m_fd) != 0)
+        return fail(errno);
+    if (m_unnamed) {
+        // Named only now that it is whole, and at once put in its place.
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+        Bytes named = temporaryNameFor(m_target);
+        for (int attempt = 0;; ++attempt) {
+            fillRandomTail(named);
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, named.constData(), AT_SYMLINK_FOLLOW) == 0)
+                break;
+            if (errno != EEXIST || attempt == 100)
+                return fail(errno);
+        }
+        m_named = named;
+        m_unnamed = false;
+    }
+    const int closed = ::close(m_fd);
+    m_fd = -1;
+    if (closed != 0)
+        return fail(errno);
+    if (::rename(m_named.constData(), m_target.constData()) != 0)
+        return fail(errno);
+    m_named.clear();
+    return 0;
+}
+
+void ReplacingWriter::discard()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_named.isEmpty())
+        ::unlink(m_named.constData());
+    m_named.clear();
+    m_unnamed = false;
+}
 
 void writeFileAtomically(const QString &path, const QByteArray &content)
 {
-    const detail::Resolved resolved = detail::resolve(path);
-    if (resolved.error)
-        throw creationError(resolved.shown, resolved.error);
-    const Bytes &host = resolved.host;
-    struct stat st;
-    const bool there = detail::lstatHost(host, st);
-    if (there && S_ISDIR(st.st_mode))
-        throw creationError(resolved.shown, EISDIR);
-    if (there && S_ISREG(st.st_mode) && detail::isReadOnly(st))
-        throw creationError(resolved.shown, EACCES);
-
-    // The new content goes into a file of its own beside the old one, which
-    // it then replaces: the old file, or a link planted there, never the
-    // file a link leads to.
-    const QByteArrayView name = detail::baseName(host);
-    Bytes temporary = detail::join(detail::parentOf(host),
-                                   name.size() <= 200 ? "." + name.toByteArray() + ".XXXXXX" : QByteArray(".orvex.XXXXXX"));
-#ifdef O_TMPFILE
-    if (replaceThroughUnnamedFile(host, resolved.shown, content,
-                                  there && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : newFileMode(), temporary))
-        return;
-#endif
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        // A folder that takes no new entry (no permission, immutable, out of
-        // room for one) may still let the old file be written.
-        const bool folderRefused = error == EACCES || error == EPERM || error == EROFS || error == ENOSPC
-            || error == EDQUOT;
-        if (folderRefused && there && S_ISREG(st.st_mode))
-            return writeInPlace(host, resolved.shown, content, error);
-        throw creationError(resolved.shown, error);
+    ReplacingWriter writer;
+    int error = writer.open(path);
+    if (error && writer.folderRefusedNewFile()) {
+        // A folder that takes no new entry may still let the old file be
+        // written.
+        struct stat st;
+        if (detail::lstatHost(writer.target(), st) && S_ISREG(st.st_mode))
+            return writeInPlace(writer.target(), writer.shownPath(), content, error);
     }
-    const auto fail = [&](int error, bool open) {
-        if (open)
-            ::close(fd);
-        ::unlink(temporary.constData());
-        throw creationError(resolved.shown, error);
-    };
-    const mode_t mode = there && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : newFileMode();
-    if (::fchmod(fd, mode) != 0)
-        fail(errno, true);
-    if (const int error = writeAll(fd, content.constData(), content.size()))
-        fail(error, true);
-    if (::fsync(fd) != 0)
-        fail(errno, true);
-    if (::close(fd) != 0)
-        fail(errno, false);
-    if (::rename(temporary.constData(), host.constData()) != 0)
-        fail(errno, false);
+    if (!error)
+        error = writer.write(content.constData(), content.size());
+    if (!error)
+        error = writer.commit(ReplacingWriter::FlushToDisk);
+    if (error)
+        throw creationError(writer.shownPath(), error);
 }
 
 } // namespace platform

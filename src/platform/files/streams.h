@@ -1,5 +1,5 @@
 #pragma once
-// Byte-stream files and whole-file writes.
+// Byte-stream files, block-wise copies and whole-file writes.
 //
 // Opening throws Error("Cannot open file \"%s\". %s") and creating throws
 // Error("Cannot create file \"%s\". %s"), the first placeholder being the
@@ -31,6 +31,72 @@ public:
 private:
     QString m_hostPath;
     int m_fd = -1;
+};
+
+// A file read block by block, never written. Failures are errno values.
+class BlockReader {
+public:
+    BlockReader() = default;
+    ~BlockReader();
+    BlockReader(const BlockReader &) = delete;
+    BlockReader &operator=(const BlockReader &) = delete;
+
+    // Opens an existing file for reading only: 0 or an errno value (ENOENT
+    // also for a path that names no file at all).
+    int open(const QString &path);
+    // Reads up to count bytes, fewer only at the end of the file; returns
+    // the count read, or -1 with errno set.
+    qint64 read(char *buffer, qint64 count);
+    // 0 or an errno value.
+    int close();
+
+private:
+    int m_fd = -1;
+};
+
+// Replaces a file only with a complete new one, block by block. The new
+// content goes into a file of its own in the target's folder, without a name
+// while it is written where the system allows it, so that a run killed
+// midway leaves nothing behind; commit() puts it in the target's place by a
+// rename, so a link standing at the target is itself replaced and what it
+// leads to is left alone. Until then, and when the writer is dropped without
+// commit(), the old file is untouched. The new file takes the old one's
+// permissions. A read-only old file is not replaced (EACCES), nor is a file
+// put into a folder reached through a link (ELOOP). Failures are errno
+// values, so that callers can word them their own way.
+class ReplacingWriter {
+public:
+    enum Flush { NoFlush, FlushToDisk };
+    ReplacingWriter() = default;
+    ~ReplacingWriter();
+    ReplacingWriter(const ReplacingWriter &) = delete;
+    ReplacingWriter &operator=(const ReplacingWriter &) = delete;
+
+    // 0 or an errno value.
+    int open(const QString &path);
+    // Writes the whole buffer, with one call to the system where it can:
+    // 0 or an errno value.
+    int write(const char *buffer, qint64 count);
+    // 0 or an errno value; on failure the old file is still in place.
+    int commit(Flush flush);
+    // Drops what was written.
+    void discard();
+
+    // After a failed open: whether the folder refused the new file (no
+    // permission, no room for an entry) rather than the target itself.
+    bool folderRefusedNewFile() const { return m_folderRefused; }
+    // The target as it reads in messages, and its host path, once open()
+    // has found where it is.
+    QString shownPath() const { return m_shown; }
+    const QByteArray &target() const { return m_target; }
+
+private:
+    QByteArray m_target;
+    QByteArray m_named;  // the new file's temporary name, once it has one
+    QString m_shown;
+    int m_fd = -1;
+    bool m_unnamed = false;
+    bool m_folderRefused = false;
 };
 
 // Writes a whole file: the new content goes to a file of its own beside the
