@@ -273,6 +273,8 @@ void TestFiles::initTestCase()
     QVERIFY(QFile::setPermissions(c("ReadOnly/Copy.exe"), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     QVERIFY(writeFile(c("Windows/xcopy.exe")));
     QVERIFY(writeFile(c("Windows/svchost.exe")));
+    QVERIFY(writeFile(root + QStringLiteral("/elsewhere/old.log"), "someone else's"));
+    QVERIFY(QFile::link(root + QStringLiteral("/elsewhere"), c("Linked")));
     QVERIFY(writeFile(c("NoDot/README")));
     for (const char *name : {"Temp1.exe", "Temp2.exe", "Temp10.exe", "README", ".hidden"})
         QVERIFY(writeFile(c(QStringLiteral("Wild/") + QLatin1String(name))));
@@ -620,6 +622,9 @@ void TestFiles::writeFileAtomically_data()
     QTest::newRow("missing folder") << "C:\\Nowhere\\Scan.log" << systemErrorText(ENOENT) << c("Nowhere/Scan.log");
     QTest::newRow("parent is a file") << "C:\\Copy.exe\\Scan.log" << systemErrorText(ENOTDIR) << c("Copy.exe/Scan.log");
     QTest::newRow("read-only old file") << "C:\\ReadOnly\\Copy.exe" << systemErrorText(EACCES) << c("ReadOnly/Copy.exe");
+    // A folder planted as a link would have the write land somewhere else.
+    QTest::newRow("folder reached through a link") << "C:\\Linked\\old.log" << systemErrorText(ELOOP)
+                                                   << c("Linked/old.log");
     QTest::newRow("a folder") << "C:\\Windows" << systemErrorText(EISDIR) << c("Windows");
     QTest::newRow("missing drive") << "H:\\Scan.log" << systemErrorText(ENOENT) << "H:\\Scan.log";
 }

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/shellops.h"
 #include "platform/widgets/components.h"
+#include "shell/application.h"
 #include "shell/globals.h"
 #include "shell/mainwindow.h"
 #include "treatment/treatment.h"
@@ -17,11 +18,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QDirIterator>
+#include <QApplication>
 #include <QLabel>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -63,6 +70,29 @@ QByteArray contentOf(const QString &host)
 QStringList entriesOf(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Files by their exact bytes, for names no text could hold.
+bool writeBytes(const QByteArray &path, const QByteArray &content)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, content.constData(), size_t(content.size())) == content.size();
+    return ::close(fd) == 0 && ok;
+}
+
+int removeEntry(const char *path, const struct stat *, int, struct FTW *) { return ::remove(path); }
+
+QByteArray readBytes(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY);
+    if (fd < 0)
+        return "(missing)";
+    QByteArray content(65536, Qt::Uninitialized);
+    const ssize_t n = ::read(fd, content.data(), size_t(content.size()));
+    ::close(fd);
+    return n < 0 ? QByteArray("(unreadable)") : content.left(n);
 }
 
 const QByteArray Example("\x41\x09\x42\x0D\x0A\x00\x43\x07\x44\x45", 10);
@@ -128,6 +158,11 @@ private slots:
     void quarantineTwice();
     void renameOntoATakenName();
     void cureFailures();
+    void cureOntoWhatItMayNotReplace_data();
+    void cureOntoWhatItMayNotReplace();
+    void cureKilledMidwayLeavesNoStrayFile();
+    void treatmentsInAFolderNoDesktopCouldName_data();
+    void treatmentsInAFolderNoDesktopCouldName();
     void twoCures();
     void filterCopyFile_data();
     void filterCopyFile();
@@ -573,6 +608,164 @@ void TreatmentTest::cureFailures()
     QCOMPARE(contentOf(cured), QByteArray("previous"));
 }
 
+void TreatmentTest::cureOntoWhatItMayNotReplace_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<QStringList>("errors");
+    QTest::addColumn<QByteArray>("cured");     // what Cureds/NEW.novir holds afterwards
+    QTest::newRow("a read-only cured file") << "read-only" << QStringList{"Access denied."} << QByteArray("previous");
+    QTest::newRow("Cureds planted as a link") << "folder link" << QStringList{"Access denied."}
+                                              << QByteArray("someone else's");
+    QTest::newRow("the cured file planted as a link") << "file link" << QStringList{} << ExampleCured;
+}
+
+void TreatmentTest::cureOntoWhatItMayNotReplace()
+{
+    QFETCH(QString, planted);
+    QFETCH(QStringList, errors);
+    QFETCH(QByteArray, cured);
+
+    OrvexFixture f;
+    f.createOnDrive('C', "Copy.exe", Example);
+    const QString cureds = f.programFolder() + "/Cureds";
+    const QString elsewhere = f.createFile(f.root() + "/elsewhere/NEW.novir", "someone else's");
+    if (planted == "read-only") {
+        f.createFile(cureds + "/NEW.novir", "previous");
+        QVERIFY(::chmod(QFile::encodeName(cureds + "/NEW.novir").constData(), 0444) == 0);
+    } else if (planted == "folder link") {
+        QVERIFY(QFile::link(f.root() + "/elsewhere", cureds));
+    } else {
+        QVERIFY(QDir().mkpath(cureds));
+        QVERIFY(QFile::link(elsewhere, cureds + "/NEW.novir"));
+    }
+    f.start();
+    Form1->myComp1->click();
+    pick(0);
+    press(Treatment::Cure, Via::Menu);
+
+    QCOMPARE(f.dialogs.errors(), errors);
+    QCOMPARE(contentOf(cureds + "/NEW.novir"), cured);
+    // Nothing a link leads to is written.
+    QCOMPARE(contentOf(elsewhere), QByteArray("someone else's"));
+    QCOMPARE(entriesOf(f.root() + "/elsewhere"), QStringList{"NEW.novir"});
+    if (planted != "folder link") {
+        QCOMPARE(entriesOf(cureds), QStringList{"NEW.novir"});
+        QVERIFY(!QFileInfo(cureds + "/NEW.novir").isSymLink());
+    }
+}
+
+namespace {
+
+// The child process of the killed cure: the program on the parent's disk,
+// curing the first detection with a limit on file sizes, so that the system
+// kills it in the middle of writing the cured copy.
+int killedCureChild(const QString &root, qint64 sizeLimit)
+{
+    platform::TimerQueue queue(platform::TimerQueue::Mode::Virtual);
+    FixedClock clock;
+    ScriptedDialogs dialogs;
+    platform::Services &s = platform::services();
+    s.timers = &queue;
+    s.dialogs = &dialogs;
+    s.clock = &clock;
+    s.locale = QLocale(QLocale::Russian, QLocale::Russia);
+    s.driveMap = root + QStringLiteral("/dosdevices");
+    s.programFolder = root + QStringLiteral("/app");
+    s.trayAvailable = [] { return true; };
+    QDir::setCurrent(root + QStringLiteral("/cwd"));
+    OrvexApplication app;
+    app.show();
+    Form1->myComp1->click();
+    if (shownRows(*Form1->Viruses1) != QStringList{"1. Copy.exe"})
+        return 3;
+    pick(0);
+    const rlimit core{0, 0};
+    setrlimit(RLIMIT_CORE, &core);
+    const rlimit size{rlim_t(sizeLimit), rlim_t(sizeLimit)};
+    setrlimit(RLIMIT_FSIZE, &size);
+    press(Treatment::Cure, Via::SideBar);
+    return 0; // not reached when the limit was hit
+}
+
+} // namespace
+
+void TreatmentTest::cureKilledMidwayLeavesNoStrayFile()
+{
+    OrvexFixture f;
+    f.createOnDrive('C', "Copy.exe", QByteArray(200000, 'k'));
+    const QString cureds = f.programFolder() + "/Cureds";
+    f.createFile(cureds + "/NEW.novir", "previous");
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ORVEX_KILLED_CURE_ROOT", f.root());
+    env.insert("ORVEX_KILLED_CURE_LIMIT", QString::number(100000));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(120000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    QCOMPARE(entriesOf(cureds), QStringList{"NEW.novir"});
+    QCOMPARE(contentOf(cureds + "/NEW.novir"), QByteArray("previous"));
+}
+
+void TreatmentTest::treatmentsInAFolderNoDesktopCouldName_data()
+{
+    QTest::addColumn<Treatment>("treatment");
+    QTest::addColumn<QByteArray>("folder");    // the current folder, under the fixture's root
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QByteArrayList>("files"); // under the fixture's root, {} the folder: "path=content"
+
+    for (auto [kind, folder] : {std::pair{"not UTF-8", QByteArray("Docs \xe9t\xe9 \xff")},
+                                std::pair{"a backslash", QByteArray("back\\slash")}}) {
+        QTest::addRow("delete, %s", kind) << Treatment::Delete << folder
+                                          << QStringList{"Зараженный файл: Copy.exe удален!"}
+                                          << QByteArrayList{"{}/Copy.exe=(missing)"};
+        QTest::addRow("rename, %s", kind) << Treatment::Rename << folder << QStringList{}
+                                          << QByteArrayList{"{}/Copy.exe=(missing)", "{}/Copy.exe.renvir=" + Example};
+        QTest::addRow("quarantine, %s", kind)
+            << Treatment::Quarantine << folder << QStringList{}
+            << QByteArrayList{"{}/Copy.exe=(missing)", "{}/Viruses/Ar1/File1.vir/Copy.exe=" + Example};
+        QTest::addRow("cure, %s", kind) << Treatment::Cure << folder << QStringList{}
+                                        << QByteArrayList{"{}/Copy.exe=" + Example,
+                                                          "app/Cureds/NEW.novir=" + ExampleCured};
+    }
+}
+
+void TreatmentTest::treatmentsInAFolderNoDesktopCouldName()
+{
+    QFETCH(Treatment, treatment);
+    QFETCH(QByteArray, folder);
+    QFETCH(QStringList, messages);
+    QFETCH(QByteArrayList, files);
+
+    OrvexFixture f;
+    const QByteArray root = QFile::encodeName(f.root());
+    const QByteArray where = root + "/" + folder;
+    QVERIFY(::mkdir(where.constData(), 0755) == 0);
+    QVERIFY(writeBytes(where + "/Copy.exe", Example));
+    QVERIFY(::chdir(where.constData()) == 0);
+    f.start();
+    Form1->StartScanning1->trigger();
+    QCOMPARE(shownRows(*Form1->Viruses1), QStringList{"1. Copy.exe"});
+    pick(0);
+    press(treatment, Via::SideBar);
+
+    QCOMPARE(f.dialogs.messages(), messages);
+    QCOMPARE(f.dialogs.errors(), QStringList());
+    QCOMPARE(shownRows(*Form1->Viruses1),
+             treatment == Treatment::Delete ? QStringList{} : QStringList{"1. Copy.exe"});
+    for (QByteArray file : files) {
+        file.replace("{}", folder);
+        const qsizetype at = file.indexOf('=');
+        QCOMPARE(readBytes(root + "/" + file.left(at)), file.mid(at + 1));
+    }
+    f.stop();
+    QVERIFY(::chdir("/") == 0);
+    ::nftw(where.constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
 void TreatmentTest::twoCures()
 {
     Scanned s(Example);
@@ -713,5 +906,14 @@ void TreatmentTest::warningOnEachPick()
     QCOMPARE(shownRows(*list), QStringList{"1. Host.exe"});
 }
 
-QTEST_MAIN(TreatmentTest)
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    const QString killedCureRoot = qEnvironmentVariable("ORVEX_KILLED_CURE_ROOT");
+    if (!killedCureRoot.isEmpty())
+        return killedCureChild(killedCureRoot, qEnvironmentVariable("ORVEX_KILLED_CURE_LIMIT").toLongLong());
+    TreatmentTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_treatment.moc"
