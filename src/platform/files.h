@@ -2,7 +2,8 @@
 // Windows-style file services over the host file system, in four parts:
 // program paths and the drive map (files/paths.h), DOS attributes and the
 // simple file operations (files/attributes.h), find-first/next
-// (files/search.h), byte streams and whole-file writes (files/streams.h).
+// (files/search.h), byte streams, block-wise copies and whole-file writes
+// (files/streams.h).
 
 #include "platform/files/attributes.h"
 #include "platform/files/paths.h"

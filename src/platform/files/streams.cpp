@@ -1,4 +1,4 @@
-// Byte streams and whole-file writes.
+// Byte streams, block-wise copies and whole-file writes.
 
 #include "platform/files/streams.h"
 

@@ -99,12 +99,12 @@ private:
     bool m_folderRefused = false;
 };
 
-// Writes a whole file: the new content goes to a file of its own beside the
-// old one, which then takes the old one's place, so that either the new
-// content is there or the old file is untouched. Where the folder takes no
-// new file but the old file may be written, the old file is written in place.
-// A read-only old file is not replaced. Throws
-// Error("Cannot create file \"%s\". %s").
+// Writes a whole file through a ReplacingWriter, flushed to disk before it
+// takes the old one's place, so that either the new content is there or the
+// old file is untouched. Where the folder takes no new file but the old file
+// may be written, the old file is written in place. A read-only old file is
+// not replaced, nor is a file put into a folder reached through a link.
+// Throws Error("Cannot create file \"%s\". %s").
 void writeFileAtomically(const QString &path, const QByteArray &content);
 
 } // namespace platform
