@@ -714,22 +714,35 @@ void TreatmentTest::treatmentsInAFolderNoDesktopCouldName_data()
 {
     QTest::addColumn<Treatment>("treatment");
     QTest::addColumn<QByteArray>("folder");    // the current folder, under the fixture's root
-    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QByteArray>("taken");     // a name in it that is there already
+    QTest::addColumn<QStringList>("messages"); // {} the fixture's root
     QTest::addColumn<QByteArrayList>("files"); // under the fixture's root, {} the folder: "path=content"
 
-    for (auto [kind, folder] : {std::pair{"not UTF-8", QByteArray("Docs \xe9t\xe9 \xff")},
-                                std::pair{"a backslash", QByteArray("back\\slash")}}) {
-        QTest::addRow("delete, %s", kind) << Treatment::Delete << folder
+    const QString mark(QChar::ReplacementCharacter);
+    const struct {
+        const char *kind;
+        QByteArray folder;
+        QString shown; // as the user reads it
+    } folders[] = {{"not UTF-8", "Docs \xe9t\xe9 \xff", "Docs " + mark + "t" + mark + " " + mark},
+                   {"a backslash", "back\\slash", "back\\slash"}};
+    for (const auto &[kind, folder, shown] : folders) {
+        QTest::addRow("delete, %s", kind) << Treatment::Delete << folder << QByteArray()
                                           << QStringList{"Зараженный файл: Copy.exe удален!"}
                                           << QByteArrayList{"{}/Copy.exe=(missing)"};
-        QTest::addRow("rename, %s", kind) << Treatment::Rename << folder << QStringList{}
+        QTest::addRow("rename, %s", kind) << Treatment::Rename << folder << QByteArray() << QStringList{}
                                           << QByteArrayList{"{}/Copy.exe=(missing)", "{}/Copy.exe.renvir=" + Example};
         QTest::addRow("quarantine, %s", kind)
-            << Treatment::Quarantine << folder << QStringList{}
+            << Treatment::Quarantine << folder << QByteArray() << QStringList{}
             << QByteArrayList{"{}/Copy.exe=(missing)", "{}/Viruses/Ar1/File1.vir/Copy.exe=" + Example};
-        QTest::addRow("cure, %s", kind) << Treatment::Cure << folder << QStringList{}
+        QTest::addRow("cure, %s", kind) << Treatment::Cure << folder << QByteArray() << QStringList{}
                                         << QByteArrayList{"{}/Copy.exe=" + Example,
                                                           "app/Cureds/NEW.novir=" + ExampleCured};
+        QTest::addRow("rename onto a taken name, %s", kind)
+            << Treatment::Rename << folder << QByteArray("Copy.exe.renvir")
+            << QStringList{QString("Не удается переименовать файл \"{}/%1/Copy.exe\": файл \"{}/%1/Copy.exe.renvir\" "
+                                   "уже существует.")
+                               .arg(shown)}
+            << QByteArrayList{"{}/Copy.exe=" + Example, "{}/Copy.exe.renvir=earlier"};
     }
 }
 
@@ -737,6 +750,7 @@ void TreatmentTest::treatmentsInAFolderNoDesktopCouldName()
 {
     QFETCH(Treatment, treatment);
     QFETCH(QByteArray, folder);
+    QFETCH(QByteArray, taken);
     QFETCH(QStringList, messages);
     QFETCH(QByteArrayList, files);
 
@@ -745,6 +759,10 @@ void TreatmentTest::treatmentsInAFolderNoDesktopCouldName()
     const QByteArray where = root + "/" + folder;
     QVERIFY(::mkdir(where.constData(), 0755) == 0);
     QVERIFY(writeBytes(where + "/Copy.exe", Example));
+    if (!taken.isEmpty())
+        QVERIFY(writeBytes(where + "/" + taken, "earlier"));
+    for (QString &message : messages)
+        message.replace("{}", f.root());
     QVERIFY(::chdir(where.constData()) == 0);
     f.start();
     Form1->StartScanning1->trigger();
