@@ -8,16 +8,20 @@
 #include "platform/files.h"
 #include "platform/shellops.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
+#include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -75,6 +79,7 @@ private slots:
     void destinationThatIsNoFolder();
     void acrossFileSystems();
     void acrossFileSystemsFailingMidway();
+    void acrossFileSystemsKilledMidway();
     void toARealSecondFileSystem();
     void progressAndCancel();
 };
@@ -260,6 +265,45 @@ void ShellOpsTest::acrossFileSystemsFailingMidway()
     QCOMPARE(entriesOf(c + "/Q"), QStringList());
 }
 
+namespace {
+
+// The child process of the killed move: a move to another file system whose
+// run is killed once the first block of the copy is written.
+int killedMoveChild(const QString &root)
+{
+    ScriptedDialogs dialogs;
+    platform::Services &s = platform::services();
+    s.dialogs = &dialogs;
+    s.driveMap = root + QStringLiteral("/dosdevices");
+    shellSeams().moveEntry = [](const QString &, const QString &) { return EXDEV; };
+    shellSeams().blockCopied = [] { ::kill(::getpid(), SIGKILL); };
+    const QString c = root + QStringLiteral("/drive_c");
+    run(kShellMove, {c + "/Copy.exe"}, {c + "/Q"}, 8);
+    return 0; // not reached
+}
+
+} // namespace
+
+void ShellOpsTest::acrossFileSystemsKilledMidway()
+{
+    OrvexFixture f;
+    const QString c = f.drive('C');
+    const QByteArray content = blockOf(3 * 1024 * 1024, 'v');
+    f.createFile(c + "/Copy.exe", content);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ORVEX_KILLED_MOVE_ROOT", f.root());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(120000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    QCOMPARE(contentOf(c + "/Copy.exe"), content);
+    QCOMPARE(entriesOf(c + "/Q"), QStringList());
+}
+
 void ShellOpsTest::toARealSecondFileSystem()
 {
     OrvexFixture f;
@@ -318,5 +362,14 @@ void ShellOpsTest::progressAndCancel()
     QVERIFY(f.dialogs.messages().isEmpty());
 }
 
-QTEST_MAIN(ShellOpsTest)
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    const QString killedMoveRoot = qEnvironmentVariable("ORVEX_KILLED_MOVE_ROOT");
+    if (!killedMoveRoot.isEmpty())
+        return killedMoveChild(killedMoveRoot);
+    ShellOpsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_shellops.moc"

@@ -297,8 +297,8 @@ bool writeAll(int fd, const char *data, qint64 count)
     return true;
 }
 
-// Copies a regular file to `to` (which must be free) by way of a hidden
-// file beside it: the copy is checked to be whole, takes the source's
+// Copies a regular file to `to` (which must be free) by way of a file of its
+// own beside it: the copy is checked to be whole, takes the source's
 // permissions, DOS attributes and time, is flushed to disk and only then
 // gets its name. Returns 0, an errno value, or one of our own codes; on
 // failure nothing is left at `to`.
@@ -315,8 +315,19 @@ int copyWhole(const Bytes &from, const Bytes &to, Progress &progress)
     if (::fstat(in, &st) != 0)
         return errno;
 
+    // Without a name while it is written where the system allows it, so that
+    // a run killed midway leaves nothing behind; it is named at `to` only
+    // once whole, and naming it there never replaces what another put there.
     Bytes part;
     int out = -1;
+    bool unnamed = false;
+#ifdef O_TMPFILE
+    static const bool canNameUnnamed = ::access("/proc/self/fd", X_OK) == 0;
+    if (canNameUnnamed) {
+        out = ::open(parentOf(to).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        unnamed = out >= 0;
+    }
+#endif
     for (int attempt = 0; out < 0 && attempt < 100; ++attempt) {
         part = join(parentOf(to), "." + nameOf(to) + ".part-"
                                       + Bytes::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0'));
@@ -330,7 +341,8 @@ int copyWhole(const Bytes &from, const Bytes &to, Progress &progress)
     const auto fail = [&](int error) {
         ::close(copy.fd);
         copy.fd = -1;
-        ::unlink(part.constData());
+        if (!unnamed)
+            ::unlink(part.constData());
         return error;
     };
 
@@ -372,6 +384,19 @@ int copyWhole(const Bytes &from, const Bytes &to, Progress &progress)
     ::futimens(out, times);
     if (::fsync(out) != 0)
         return fail(errno);
+    if (unnamed) {
+        const Bytes self = "/proc/self/fd/" + Bytes::number(out);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) != 0)
+            return fail(errno);
+        copy.fd = -1;
+        if (::close(out) != 0) {
+            const int error = errno;
+            ::unlink(to.constData());
+            return error;
+        }
+        syncFolderOf(to);
+        return 0;
+    }
     if (::close(out) != 0) {
         copy.fd = -1;
         const int error = errno;
