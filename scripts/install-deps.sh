@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Orvex needs on Debian.
+# Installs what building, running and testing Orvex needs on Debian, and
+# the further packages named as arguments (for the scripts that need more).
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6 libgl-dev qt6-translations-l10n
   fonts-dejavu-core fonts-liberation
   xvfb xauth
+  "$@"
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -2,6 +2,7 @@
 // are links in a dosdevices folder, the current folder is a third folder.
 
 #include "filesizelimit.h"
+#include "lockedfolder.h"
 
 #include "platform/files.h"
 #include "platform/services.h"
@@ -133,57 +134,6 @@ bool settle(const QString &folder, qint64 secondsAgo = 3600)
     times[1] = times[0];
     return ::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0) == 0;
 }
-
-// A folder that takes no new entries while its files stay writable: the
-// immutable flag for the superuser (whom permissions do not stop), no write
-// permission for anyone else. `error` is what creating a file there gives.
-class LockedFolder {
-public:
-    explicit LockedFolder(const QString &folder) : m_path(QFile::encodeName(folder))
-    {
-        if (::geteuid() == 0) {
-            const int fd = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY);
-            int flags = 0;
-            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-                flags |= FS_IMMUTABLE_FL;
-                m_immutable = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-            }
-            if (fd >= 0)
-                ::close(fd);
-        } else {
-            ::chmod(m_path.constData(), 0555);
-        }
-        const QByteArray probe = m_path + "/.probe";
-        const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        if (fd >= 0) {
-            ::close(fd);
-            ::unlink(probe.constData());
-        } else {
-            error = errno;
-        }
-    }
-    ~LockedFolder()
-    {
-        if (m_immutable) {
-            const int fd = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY);
-            int flags = 0;
-            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-                flags &= ~FS_IMMUTABLE_FL;
-                ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-            }
-            if (fd >= 0)
-                ::close(fd);
-        } else {
-            ::chmod(m_path.constData(), 0755);
-        }
-    }
-    bool locked() const { return error != 0; }
-    int error = 0;
-
-private:
-    QByteArray m_path;
-    bool m_immutable = false;
-};
 
 } // namespace
 
@@ -1133,10 +1083,10 @@ void TestFiles::writableFileInALockedFolder()
         return QStringLiteral("<written>");
     };
     QCOMPARE(failure(QStringLiteral("C:\\Locked\\new.log"), "x"),
-             create.arg(folder + QStringLiteral("/new.log"), systemErrorText(lock.error)));
+             create.arg(folder + QStringLiteral("/new.log"), systemErrorText(lock.error())));
     // A link there cannot be replaced, and is not written through.
     QCOMPARE(failure(QStringLiteral("C:\\Locked\\link.log"), "x"),
-             create.arg(folder + QStringLiteral("/link.log"), systemErrorText(lock.error)));
+             create.arg(folder + QStringLiteral("/link.log"), systemErrorText(lock.error())));
     QCOMPARE(readFile(victim), QByteArray("precious"));
     // A full disk while writing in place is reported, and the old content
     // is still there.

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QString>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -30,7 +32,7 @@ public:
         // Whether it holds: try to make an entry in it.
         const QByteArray probe = m_path + "/.lock-probe";
         const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        m_locked = fd < 0;
+        m_error = fd < 0 ? errno : 0;
         if (fd >= 0) {
             ::close(fd);
             ::unlink(probe.constData());
@@ -54,10 +56,12 @@ public:
     LockedFolder &operator=(const LockedFolder &) = delete;
 
     // False when the folder could not be locked here: skip the test then.
-    bool locked() const { return m_locked; }
+    bool locked() const { return m_error != 0; }
+    // What creating an entry in it gives.
+    int error() const { return m_error; }
 
 private:
     QByteArray m_path;
     bool m_immutable = false;
-    bool m_locked = false;
+    int m_error = 0;
 };
