@@ -65,6 +65,7 @@ private slots:
     void saveDialogRequestsAndCancel();
     void saveFailureShowsError_data();
     void saveFailureShowsError();
+    void saveIntoALinkedFolder();
     void failedWriteKeepsExistingFile();
     void endOfRunFailureShowsErrorAndGoesOn();
     void reportWindow();
@@ -117,6 +118,30 @@ void ReportTest::reportFiles()
     fx.stop();
     QCOMPARE(fileBytes(scanLog), bytes);
     QVERIFY(fx.dialogs.errors().filter(QStringLiteral("Scan.log")).isEmpty());
+}
+
+// A folder the user picks may be reached through a link (a desktop folder
+// kept on another disk); the program's own Logs planted as a link may not.
+void ReportTest::saveIntoALinkedFolder()
+{
+    OrvexFixture fx;
+    const QString elsewhere = fx.root() + QStringLiteral("/elsewhere");
+    QVERIFY(QDir().mkpath(elsewhere));
+    QVERIFY(QFile::link(elsewhere, fx.drive('D') + QStringLiteral("/Desktop")));
+    const QString logs = fx.currentFolder() + QStringLiteral("/Logs");
+    fx.start();
+    LogF->SLOG->append(Report);
+
+    fx.dialogs.saveAnswer = QStringLiteral("D:\\Desktop\\report");
+    Form1->SaveLogScan->trigger();
+    QCOMPARE(fx.dialogs.errors(), QStringList());
+    QCOMPARE(fileBytes(elsewhere + QStringLiteral("/report.log")), ReportBytes + "\r\n");
+
+    QVERIFY(QDir(logs).removeRecursively());
+    QVERIFY(QFile::link(elsewhere, logs));
+    fx.stop();
+    QVERIFY(!QFile::exists(elsewhere + QStringLiteral("/Scan.log")));
+    QCOMPARE(fx.dialogs.errors().filter(QStringLiteral("Scan.log")).size(), 1);
 }
 
 void ReportTest::scanLogStaysInStartupFolder()

@@ -140,7 +140,7 @@ QByteArray reportFileBytes(const QStringList &entries)
     return out;
 }
 
-void writeReportFile(const QString &path, const QStringList &entries)
+void writeReportFile(const QString &path, const QStringList &entries, platform::FolderLinks links)
 {
-    platform::writeFileAtomically(path, reportFileBytes(entries));
+    platform::writeFileAtomically(path, reportFileBytes(entries), links);
 }

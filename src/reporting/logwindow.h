@@ -2,6 +2,7 @@
 // The report window "Отчет сканирования" and the scan log it holds.
 
 #include "platform/services.h"
+#include "platform/files/streams.h"
 #include "platform/widgets/components.h"
 
 #include <QDialog>
@@ -70,4 +71,5 @@ private:
 QByteArray reportFileBytes(const QStringList &entries);
 // Writes the log to a file, replacing it atomically; throws
 // platform::Error("Cannot create file ...") on failure.
-void writeReportFile(const QString &path, const QStringList &entries);
+void writeReportFile(const QString &path, const QStringList &entries,
+                     platform::FolderLinks links = platform::FolderLinks::Refuse);

@@ -34,5 +34,7 @@ void TForm1::SaveLogScanClick(QObject *)
         return;
     // The dialog keeps the name it returned, also when writing fails.
     m_lastReportName = withDefaultExtension(*chosen);
-    writeReportFile(m_lastReportName, LogF->SLOG->entries());
+    // A folder the user chose, also when it is reached through a link (a
+    // linked desktop folder, say).
+    writeReportFile(m_lastReportName, LogF->SLOG->entries(), platform::FolderLinks::Follow);
 }

@@ -298,7 +298,7 @@ ReplacingWriter::~ReplacingWriter()
     discard();
 }
 
-int ReplacingWriter::open(const QString &path)
+int ReplacingWriter::open(const QString &path, FolderLinks links)
 {
     discard();
     m_folderRefused = false;
@@ -312,8 +312,12 @@ int ReplacingWriter::open(const QString &path)
     if (!detail::lstatHost(folder, st))
         return errno;
     // A folder planted as a link would send the new file somewhere else.
-    if (S_ISLNK(st.st_mode))
-        return ELOOP;
+    if (S_ISLNK(st.st_mode)) {
+        if (links == FolderLinks::Refuse)
+            return ELOOP;
+        if (!detail::statHost(folder, st))
+            return errno;
+    }
     if (!S_ISDIR(st.st_mode))
         return ENOTDIR;
     const bool there = detail::lstatHost(m_target, st);
@@ -401,10 +405,10 @@ void ReplacingWriter::discard()
     m_unnamed = false;
 }
 
-void writeFileAtomically(const QString &path, const QByteArray &content)
+void writeFileAtomically(const QString &path, const QByteArray &content, FolderLinks links)
 {
     ReplacingWriter writer;
-    int error = writer.open(path);
+    int error = writer.open(path, links);
     if (error && writer.folderRefusedNewFile()) {
         // A folder that takes no new entry may still let the old file be
         // written.

@@ -61,9 +61,13 @@ private:
 // rename, so a link standing at the target is itself replaced and what it
 // leads to is left alone. Until then, and when the writer is dropped without
 // commit(), the old file is untouched. The new file takes the old one's
-// permissions. A read-only old file is not replaced (EACCES), nor is a file
-// put into a folder reached through a link (ELOOP). Failures are errno
-// values, so that callers can word them their own way.
+// permissions. A read-only old file is not replaced (EACCES). A file of the
+// program's own at a fixed place is not put into a folder reached through a
+// link (ELOOP), since a link planted there would send it elsewhere; a place
+// the user chose may be reached through links like any other. Failures are
+// errno values, so that callers can word them their own way.
+enum class FolderLinks { Refuse, Follow };
+
 class ReplacingWriter {
 public:
     enum Flush { NoFlush, FlushToDisk };
@@ -73,7 +77,7 @@ public:
     ReplacingWriter &operator=(const ReplacingWriter &) = delete;
 
     // 0 or an errno value.
-    int open(const QString &path);
+    int open(const QString &path, FolderLinks links = FolderLinks::Refuse);
     // Writes the whole buffer, with one call to the system where it can:
     // 0 or an errno value.
     int write(const char *buffer, qint64 count);
@@ -103,8 +107,9 @@ private:
 // takes the old one's place, so that either the new content is there or the
 // old file is untouched. Where the folder takes no new file but the old file
 // may be written, the old file is written in place. A read-only old file is
-// not replaced, nor is a file put into a folder reached through a link.
+// not replaced, and folder links are taken as `links` says.
 // Throws Error("Cannot create file \"%s\". %s").
-void writeFileAtomically(const QString &path, const QByteArray &content);
+void writeFileAtomically(const QString &path, const QByteArray &content,
+                         FolderLinks links = FolderLinks::Refuse);
 
 } // namespace platform
