@@ -44,7 +44,9 @@ Environment::Environment()
     if (!m_temp.isValid())
         return;
     QDir root(m_temp.path());
-    for (const char *folder : {"dosdevices", "drive_c", "drive_d", "app", "cwd"})
+    // "app/Data" as an earlier run from the program folder leaves it, so that
+    // the end of run can write its state files there.
+    for (const char *folder : {"dosdevices", "drive_c", "drive_d", "app/Data", "cwd"})
         root.mkpath(QString::fromLatin1(folder));
     QFile::link(root.filePath(QStringLiteral("drive_c")), root.filePath(QStringLiteral("dosdevices/c:")));
     QFile::link(root.filePath(QStringLiteral("drive_d")), root.filePath(QStringLiteral("dosdevices/d:")));
