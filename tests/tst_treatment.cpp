@@ -844,6 +844,12 @@ void TreatmentTest::filterCopyFile()
     QCOMPARE(QList<long long>(trace.writes.begin(), trace.writes.end()), writes);
     QCOMPARE(contentOf(source), in);
     QCOMPARE(entriesOf(f.root() + "/out"), QStringList{"NEW.novir"});
+    // Room taken beforehand for a copy as large as its source is given back:
+    // the cured copy takes no more of the disk than its own bytes.
+    struct stat st;
+    QVERIFY(::stat(QFile::encodeName(destination).constData(), &st) == 0);
+    QVERIFY2(qint64(st.st_blocks) * 512 <= (qint64(st.st_size) + 4095) / 4096 * 4096,
+             qPrintable(QString("%1 bytes on disk for %2").arg(qint64(st.st_blocks) * 512).arg(st.st_size)));
 
     // A missing source raises before the destination is touched.
     trace = {};

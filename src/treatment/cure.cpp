@@ -255,6 +255,9 @@ void FilterCopyFile(const QString &source, const QString &destination, const TBy
     ReplacingWriter writer;
     if (const int error = writer.open(destination))
         raise(error);
+    // The copy is never larger than its source: room for it at once, rather
+    // than block by block as the writes come.
+    writer.reserve(reader.size());
 
     qint64 n = 0;
     do {

@@ -250,6 +250,14 @@ qint64 BlockReader::read(char *buffer, qint64 count)
     return done;
 }
 
+qint64 BlockReader::size() const
+{
+    struct stat st;
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    return qint64(st.st_size);
+}
+
 int BlockReader::close()
 {
     if (m_fd < 0)
@@ -359,6 +367,16 @@ int ReplacingWriter::write(const char *buffer, qint64 count)
     return writeAll(m_fd, buffer, count);
 }
 
+void ReplacingWriter::reserve(qint64 bytes)
+{
+#ifdef FALLOC_FL_KEEP_SIZE
+    if (m_fd >= 0 && bytes > 0)
+        m_reserved = ::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, 0, bytes) == 0;
+#else
+    Q_UNUSED(bytes);
+#endif
+}
+
 int ReplacingWriter::commit(Flush flush)
 {
     if (m_fd < 0)
@@ -367,6 +385,12 @@ int ReplacingWriter::commit(Flush flush)
         discard();
         return error;
     };
+    if (m_reserved) {
+        // The room asked for and not used goes back to the file system.
+        const off_t end = ::lseek(m_fd, 0, SEEK_CUR);
+        if (end < 0 || ::ftruncate(m_fd, end) != 0)
+            return fail(errno);
+    }
     if (flush == FlushToDisk && ::fsync(m_fd) != 0)
         return fail(errno);
     if (m_unnamed) {
@@ -403,6 +427,7 @@ void ReplacingWriter::discard()
         ::unlink(m_named.constData());
     m_named.clear();
     m_unnamed = false;
+    m_reserved = false;
 }
 
 void writeFileAtomically(const QString &path, const QByteArray &content, FolderLinks links)

@@ -47,6 +47,8 @@ public:
     // Reads up to count bytes, fewer only at the end of the file; returns
     // the count read, or -1 with errno set.
     qint64 read(char *buffer, qint64 count);
+    // The file's size when opened, -1 when unknown.
+    qint64 size() const;
     // 0 or an errno value.
     int close();
 
@@ -81,6 +83,11 @@ public:
     // Writes the whole buffer, with one call to the system where it can:
     // 0 or an errno value.
     int write(const char *buffer, qint64 count);
+    // Asks the file system, after open(), for room for up to `bytes` bytes
+    // beforehand, so that the writes that follow need not find it block by
+    // block; what is not used is given back by commit(). Only a hint: where
+    // the room is not there, writing goes on and may still fit.
+    void reserve(qint64 bytes);
     // 0 or an errno value; on failure the old file is still in place.
     int commit(Flush flush);
     // Drops what was written.
@@ -101,6 +108,7 @@ private:
     int m_fd = -1;
     bool m_unnamed = false;
     bool m_folderRefused = false;
+    bool m_reserved = false;
 };
 
 // Writes a whole file through a ReplacingWriter, flushed to disk before it
