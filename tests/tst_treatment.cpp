@@ -874,7 +874,9 @@ void TreatmentTest::filterBlockAgreesWithTheReference()
         for (int length : {0, 1, 15, 16, 17, 31, 32, 33, 100, 4097, int(treatment::CopyBlock)}) {
             const QByteArray in = data.left(length);
             const QByteArray want = reference(in, kept);
-            for (auto filter : {&treatment::filterBlock, &treatment::filterBlockPortable}) {
+            std::vector<treatment::FilterBlockFn> filters = treatment::filterBlockVariants();
+            filters.push_back(&treatment::filterBlock);
+            for (treatment::FilterBlockFn filter : filters) {
                 std::vector<std::uint8_t> out(treatment::CopyBlock, 0xEE);
                 const std::size_t k = filter(reinterpret_cast<const std::uint8_t *>(in.constData()),
                                              std::size_t(length), out.data(), table);

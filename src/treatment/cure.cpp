@@ -77,6 +77,34 @@ struct PackTable {
 };
 const PackTable packTable;
 
+// Column tables by low nibble: bit h of lowRows[c] tells whether
+// h * 16 + c is kept (h < 8), highRows the same for h >= 8.
+struct NibbleTables {
+    alignas(16) std::uint8_t lowRows[16] = {}, highRows[16] = {}, rowBit[16];
+    explicit NibbleTables(const std::uint8_t *keep)
+    {
+        for (int c = 0; c < 16; ++c)
+            for (int h = 0; h < 16; ++h)
+                if (keep[h * 16 + c])
+                    (h < 8 ? lowRows : highRows)[c] |= std::uint8_t(1u << (h & 7));
+        for (int h = 0; h < 16; ++h)
+            rowBit[h] = std::uint8_t(1u << (h & 7));
+    }
+};
+
+// The kept bytes of two halves of sixteen, each packed by one shuffle.
+__attribute__((target("ssse3,popcnt"))) inline void packEight(std::uint8_t *out, std::size_t &k, __m128i v,
+                                                                unsigned m0, unsigned m1)
+{
+    const __m128i p0 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(packTable.index[m0]));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out + k), _mm_shuffle_epi8(v, p0));
+    k += unsigned(__builtin_popcount(m0));
+    const __m128i p1 =
+        _mm_add_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(packTable.index[m1])), _mm_set1_epi8(8));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out + k), _mm_shuffle_epi8(v, p1));
+    k += unsigned(__builtin_popcount(m1));
+}
+
 // Sixteen bytes at a time: membership in an arbitrary set by two nibble
 // look-ups, then the kept bytes of each half packed by one shuffle. Stores
 // land at the next free place and never beyond in's position + 16, so they
@@ -84,21 +112,12 @@ const PackTable packTable;
 __attribute__((target("ssse3,popcnt")))
 std::size_t filterSsse3(const std::uint8_t *in, std::size_t n, std::uint8_t *out, const std::uint8_t *keep)
 {
-    // Column tables by low nibble: bit h of lowRows[c] tells whether
-    // h * 16 + c is kept (h < 8), highRows the same for h >= 8.
-    alignas(16) std::uint8_t lowRows[16] = {}, highRows[16] = {}, rowBit[16];
-    for (int c = 0; c < 16; ++c)
-        for (int h = 0; h < 16; ++h)
-            if (keep[h * 16 + c])
-                (h < 8 ? lowRows : highRows)[c] |= std::uint8_t(1u << (h & 7));
-    for (int h = 0; h < 16; ++h)
-        rowBit[h] = std::uint8_t(1u << (h & 7));
-    const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i *>(lowRows));
-    const __m128i high = _mm_load_si128(reinterpret_cast<const __m128i *>(highRows));
-    const __m128i bits = _mm_load_si128(reinterpret_cast<const __m128i *>(rowBit));
+    const NibbleTables t(keep);
+    const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i *>(t.lowRows));
+    const __m128i high = _mm_load_si128(reinterpret_cast<const __m128i *>(t.highRows));
+    const __m128i bits = _mm_load_si128(reinterpret_cast<const __m128i *>(t.rowBit));
     const __m128i nibble = _mm_set1_epi8(0x0F);
     const __m128i seven = _mm_set1_epi8(7);
-    const __m128i eight = _mm_set1_epi8(8);
 
     std::size_t k = 0;
     std::size_t i = 0;
@@ -112,30 +131,9 @@ std::size_t filterSsse3(const std::uint8_t *in, std::size_t n, std::uint8_t *out
         const __m128i bit = _mm_shuffle_epi8(bits, hi);
         const __m128i kept = _mm_cmpeq_epi8(_mm_and_si128(rows, bit), bit);
         const unsigned mask = unsigned(_mm_movemask_epi8(kept));
-        const unsigned m0 = mask & 0xFF, m1 = mask >> 8;
-
-        const __m128i p0 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(packTable.index[m0]));
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(out + k), _mm_shuffle_epi8(v, p0));
-        k += unsigned(__builtin_popcount(m0));
-        const __m128i p1 = _mm_add_epi8(
-            _mm_loadl_epi64(reinterpret_cast<const __m128i *>(packTable.index[m1])), eight);
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(out + k), _mm_shuffle_epi8(v, p1));
-        k += unsigned(__builtin_popcount(m1));
+        packEight(out, k, v, mask & 0xFF, mask >> 8);
     }
     return k + filterScalar(in + i, n - i, out + k, keep);
-}
-
-// The kept bytes of two halves of sixteen, each packed by one shuffle.
-__attribute__((target("avx2,popcnt"))) inline void packEight(std::uint8_t *out, std::size_t &k, __m128i v,
-                                                               unsigned m0, unsigned m1)
-{
-    const __m128i p0 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(packTable.index[m0]));
-    _mm_storel_epi64(reinterpret_cast<__m128i *>(out + k), _mm_shuffle_epi8(v, p0));
-    k += unsigned(__builtin_popcount(m0));
-    const __m128i p1 =
-        _mm_add_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(packTable.index[m1])), _mm_set1_epi8(8));
-    _mm_storel_epi64(reinterpret_cast<__m128i *>(out + k), _mm_shuffle_epi8(v, p1));
-    k += unsigned(__builtin_popcount(m1));
 }
 
 // The same, thirty-two bytes at a time: the look-ups on both lanes at once,
@@ -143,16 +141,10 @@ __attribute__((target("avx2,popcnt"))) inline void packEight(std::uint8_t *out, 
 __attribute__((target("avx2,popcnt")))
 std::size_t filterAvx2(const std::uint8_t *in, std::size_t n, std::uint8_t *out, const std::uint8_t *keep)
 {
-    alignas(16) std::uint8_t lowRows[16] = {}, highRows[16] = {}, rowBit[16];
-    for (int c = 0; c < 16; ++c)
-        for (int h = 0; h < 16; ++h)
-            if (keep[h * 16 + c])
-                (h < 8 ? lowRows : highRows)[c] |= std::uint8_t(1u << (h & 7));
-    for (int h = 0; h < 16; ++h)
-        rowBit[h] = std::uint8_t(1u << (h & 7));
-    const __m256i low = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(lowRows)));
-    const __m256i high = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(highRows)));
-    const __m256i bits = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(rowBit)));
+    const NibbleTables t(keep);
+    const __m256i low = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(t.lowRows)));
+    const __m256i high = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(t.highRows)));
+    const __m256i bits = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(t.rowBit)));
     const __m256i nibble = _mm256_set1_epi8(0x0F);
     const __m256i seven = _mm256_set1_epi8(7);
 
@@ -202,6 +194,22 @@ std::size_t filterBlock(const std::uint8_t *in, std::size_t n, std::uint8_t *out
 std::size_t filterBlockPortable(const std::uint8_t *in, std::size_t n, std::uint8_t *out, const KeepTable &table)
 {
     return filterScalar(in, n, out, table.keep);
+}
+
+std::vector<FilterBlockFn> filterBlockVariants()
+{
+    std::vector<FilterBlockFn> all{&filterBlockPortable};
+#ifdef ORVEX_FILTER_SSSE3
+    if (haveSsse3())
+        all.push_back([](const std::uint8_t *in, std::size_t n, std::uint8_t *out, const KeepTable &table) {
+            return filterSsse3(in, n, out, table.keep);
+        });
+    if (haveAvx2())
+        all.push_back([](const std::uint8_t *in, std::size_t n, std::uint8_t *out, const KeepTable &table) {
+            return filterAvx2(in, n, out, table.keep);
+        });
+#endif
+    return all;
 }
 
 QString ioErrorText(int errorNumber)

@@ -58,6 +58,10 @@ struct KeepTable {
 std::size_t filterBlock(const std::uint8_t *in, std::size_t n, std::uint8_t *out, const KeepTable &table);
 // The same without them, on every processor.
 std::size_t filterBlockPortable(const std::uint8_t *in, std::size_t n, std::uint8_t *out, const KeepTable &table);
+// Every way of filtering that this processor can run, the portable one
+// included, so that each can be checked against the others.
+using FilterBlockFn = std::size_t (*)(const std::uint8_t *, std::size_t, std::uint8_t *, const KeepTable &);
+std::vector<FilterBlockFn> filterBlockVariants();
 
 // The text of the input/output error for an errno value.
 QString ioErrorText(int errorNumber);
