@@ -3,6 +3,7 @@
 // and the progress window that lets the user cancel.
 
 #include "fixture.h"
+#include "killedchild.h"
 #include "filesizelimit.h"
 
 #include "platform/files.h"
@@ -291,14 +292,7 @@ void ShellOpsTest::acrossFileSystemsKilledMidway()
     const QByteArray content = blockOf(3 * 1024 * 1024, 'v');
     f.createFile(c + "/Copy.exe", content);
 
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ORVEX_KILLED_MOVE_ROOT", f.root());
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(child.waitForFinished(120000));
-    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QVERIFY(runChildUntilKilled({{"ORVEX_KILLED_MOVE_ROOT", f.root()}}));
 
     QCOMPARE(contentOf(c + "/Copy.exe"), content);
     QCOMPARE(entriesOf(c + "/Q"), QStringList());

@@ -3,6 +3,7 @@
 // and unwritable files, and files that stay whole when an exit is cut short.
 
 #include "fixture.h"
+#include "killedchild.h"
 
 #include "platform/colors.h"
 #include "platform/installation.h"
@@ -115,28 +116,14 @@ struct LevelRow {
 // middle of writing the first file longer than the limit.
 int killedExitChild(const QString &programFolder, qint64 sizeLimit)
 {
-    platform::TimerQueue queue(platform::TimerQueue::Mode::Virtual);
-    FixedClock clock;
-    ScriptedDialogs dialogs;
-    platform::Services &s = platform::services();
-    s.timers = &queue;
-    s.dialogs = &dialogs;
-    s.clock = &clock;
-    s.locale = QLocale(QLocale::Russian, QLocale::Russia);
-    s.driveMap = programFolder + QStringLiteral("/no-drives");
-    s.programFolder = programFolder;
-    s.trayAvailable = [] { return true; };
-    QDir::setCurrent(programFolder);
+    ChildServices services(programFolder + QStringLiteral("/no-drives"), programFolder, programFolder);
     OrvexApplication app;
-    if (!dialogs.errors().isEmpty())
+    if (!services.dialogs.errors().isEmpty())
         return 3;
     chooseLevel(2);
     Form1->NameDrive1->trigger();
     Form1->NameDrive1->trigger();
-    const rlimit core{0, 0};
-    setrlimit(RLIMIT_CORE, &core);
-    const rlimit size{rlim_t(sizeLimit), rlim_t(sizeLimit)};
-    setrlimit(RLIMIT_FSIZE, &size);
+    dieOnWritesPast(sizeLimit);
     app.shutdown();
     return 0; // not reached when the limit was hit
 }
@@ -436,15 +423,8 @@ void StateFilesTest::exitKilledMidwayKeepsThePreviousFilesWhole()
     for (const QString &file : StateFiles.mid(0, StateFiles.indexOf("Data/Images.iml")))
         QVERIFY2(first[file].size() < limit, qPrintable(file));
 
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ORVEX_KILLED_EXIT_CHILD", app);
-    env.insert("ORVEX_KILLED_EXIT_LIMIT", QString::number(limit));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(child.waitForFinished(120000));
-    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QVERIFY(runChildUntilKilled({{"ORVEX_KILLED_EXIT_CHILD", app},
+                                 {"ORVEX_KILLED_EXIT_LIMIT", QString::number(limit)}}));
 
     // The files written before the kill are the second run's, the one being
     // written and those after it the first run's, every one of them whole;

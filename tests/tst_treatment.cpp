@@ -2,6 +2,7 @@
 // warning, from the controls a user would use, on the files a scan found.
 
 #include "fixture.h"
+#include "killedchild.h"
 #include "filesizelimit.h"
 #include "lockedfolder.h"
 
@@ -661,28 +662,15 @@ namespace {
 // kills it in the middle of writing the cured copy.
 int killedCureChild(const QString &root, qint64 sizeLimit)
 {
-    platform::TimerQueue queue(platform::TimerQueue::Mode::Virtual);
-    FixedClock clock;
-    ScriptedDialogs dialogs;
-    platform::Services &s = platform::services();
-    s.timers = &queue;
-    s.dialogs = &dialogs;
-    s.clock = &clock;
-    s.locale = QLocale(QLocale::Russian, QLocale::Russia);
-    s.driveMap = root + QStringLiteral("/dosdevices");
-    s.programFolder = root + QStringLiteral("/app");
-    s.trayAvailable = [] { return true; };
-    QDir::setCurrent(root + QStringLiteral("/cwd"));
+    ChildServices services(root + QStringLiteral("/dosdevices"), root + QStringLiteral("/app"),
+                           root + QStringLiteral("/cwd"));
     OrvexApplication app;
     app.show();
     Form1->myComp1->click();
     if (shownRows(*Form1->Viruses1) != QStringList{"1. Copy.exe"})
         return 3;
     pick(0);
-    const rlimit core{0, 0};
-    setrlimit(RLIMIT_CORE, &core);
-    const rlimit size{rlim_t(sizeLimit), rlim_t(sizeLimit)};
-    setrlimit(RLIMIT_FSIZE, &size);
+    dieOnWritesPast(sizeLimit);
     press(Treatment::Cure, Via::SideBar);
     return 0; // not reached when the limit was hit
 }
@@ -696,15 +684,8 @@ void TreatmentTest::cureKilledMidwayLeavesNoStrayFile()
     const QString cureds = f.programFolder() + "/Cureds";
     f.createFile(cureds + "/NEW.novir", "previous");
 
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ORVEX_KILLED_CURE_ROOT", f.root());
-    env.insert("ORVEX_KILLED_CURE_LIMIT", QString::number(100000));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(child.waitForFinished(120000));
-    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QVERIFY(runChildUntilKilled({{"ORVEX_KILLED_CURE_ROOT", f.root()},
+                                 {"ORVEX_KILLED_CURE_LIMIT", QString::number(100000)}}));
 
     QCOMPARE(entriesOf(cureds), QStringList{"NEW.novir"});
     QCOMPARE(contentOf(cureds + "/NEW.novir"), QByteArray("previous"));
