@@ -2,6 +2,7 @@
 // are links in a dosdevices folder, the current folder is a third folder.
 
 #include "filesizelimit.h"
+#include "hostbytes.h"
 #include "lockedfolder.h"
 
 #include "platform/files.h"
@@ -80,38 +81,6 @@ std::optional<QString> failureOf(const std::function<void()> &write)
         return e.message();
     }
     return std::nullopt;
-}
-
-// Bytes of a file named by host bytes, "<missing>" when it cannot be read.
-QByteArray readBytes(const QByteArray &path)
-{
-    const int fd = ::open(path.constData(), O_RDONLY);
-    if (fd < 0)
-        return "<missing>";
-    QByteArray content(4096, Qt::Uninitialized);
-    const ssize_t n = ::read(fd, content.data(), size_t(content.size()));
-    ::close(fd);
-    return n < 0 ? QByteArray("<unreadable>") : content.left(n);
-}
-
-bool writeBytes(const QByteArray &path, const QByteArray &content)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
-        return false;
-    const bool ok = ::write(fd, content.constData(), size_t(content.size())) == content.size();
-    return ::close(fd) == 0 && ok;
-}
-
-// Removes a tree named by host bytes, which a name that is not UTF-8 keeps
-// from Qt's own removal.
-int removeEntry(const char *path, const struct stat *, int, struct FTW *)
-{
-    return ::remove(path);
-}
-void removeTree(const QByteArray &path)
-{
-    ::nftw(path.constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 // Goes back to the folder that was current when it was made.

@@ -3,6 +3,7 @@
 // scan log goes, a Logs folder that takes no new files.
 
 #include "fixture.h"
+#include "hostbytes.h"
 
 #include "platform/files.h"
 #include "platform/widgets/components.h"
@@ -24,19 +25,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray readBytes(const QByteArray &path)
-{
-    const int fd = ::open(path.constData(), O_RDONLY);
-    if (fd < 0)
-        return "<missing>";
-    QByteArray content(65536, Qt::Uninitialized);
-    const ssize_t n = ::read(fd, content.data(), size_t(content.size()));
-    ::close(fd);
-    return n < 0 ? QByteArray("<unreadable>") : content.left(n);
-}
-
-int removeEntry(const char *path, const struct stat *, int, struct FTW *) { return ::remove(path); }
 
 // The scan log as the end of run writes it.
 QByteArray expectedLog()
@@ -117,7 +105,7 @@ void HostileFoldersTest::startedFromAFolderNoDesktopCouldName()
     QCOMPARE(f.dialogs.errors(), QStringList());
     QCOMPARE(readBytes(folder + "/Logs/Scan.log"), log);
     QVERIFY(::chdir("/") == 0);
-    ::nftw(folder.constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+    removeTree(folder);
 }
 
 void HostileFoldersTest::aLinkPlantedAtTheScanLog()

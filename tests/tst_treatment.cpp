@@ -4,6 +4,7 @@
 #include "fixture.h"
 #include "killedchild.h"
 #include "filesizelimit.h"
+#include "hostbytes.h"
 #include "lockedfolder.h"
 
 #include "platform/files.h"
@@ -71,29 +72,6 @@ QByteArray contentOf(const QString &host)
 QStringList entriesOf(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// Files by their exact bytes, for names no text could hold.
-bool writeBytes(const QByteArray &path, const QByteArray &content)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
-        return false;
-    const bool ok = ::write(fd, content.constData(), size_t(content.size())) == content.size();
-    return ::close(fd) == 0 && ok;
-}
-
-int removeEntry(const char *path, const struct stat *, int, struct FTW *) { return ::remove(path); }
-
-QByteArray readBytes(const QByteArray &path)
-{
-    const int fd = ::open(path.constData(), O_RDONLY);
-    if (fd < 0)
-        return "(missing)";
-    QByteArray content(65536, Qt::Uninitialized);
-    const ssize_t n = ::read(fd, content.data(), size_t(content.size()));
-    ::close(fd);
-    return n < 0 ? QByteArray("(unreadable)") : content.left(n);
 }
 
 const QByteArray Example("\x41\x09\x42\x0D\x0A\x00\x43\x07\x44\x45", 10);
@@ -709,12 +687,12 @@ void TreatmentTest::treatmentsInAFolderNoDesktopCouldName_data()
     for (const auto &[kind, folder, shown] : folders) {
         QTest::addRow("delete, %s", kind) << Treatment::Delete << folder << QByteArray()
                                           << QStringList{"Зараженный файл: Copy.exe удален!"}
-                                          << QByteArrayList{"{}/Copy.exe=(missing)"};
+                                          << QByteArrayList{"{}/Copy.exe=<missing>"};
         QTest::addRow("rename, %s", kind) << Treatment::Rename << folder << QByteArray() << QStringList{}
-                                          << QByteArrayList{"{}/Copy.exe=(missing)", "{}/Copy.exe.renvir=" + Example};
+                                          << QByteArrayList{"{}/Copy.exe=<missing>", "{}/Copy.exe.renvir=" + Example};
         QTest::addRow("quarantine, %s", kind)
             << Treatment::Quarantine << folder << QByteArray() << QStringList{}
-            << QByteArrayList{"{}/Copy.exe=(missing)", "{}/Viruses/Ar1/File1.vir/Copy.exe=" + Example};
+            << QByteArrayList{"{}/Copy.exe=<missing>", "{}/Viruses/Ar1/File1.vir/Copy.exe=" + Example};
         QTest::addRow("cure, %s", kind) << Treatment::Cure << folder << QByteArray() << QStringList{}
                                         << QByteArrayList{"{}/Copy.exe=" + Example,
                                                           "app/Cureds/NEW.novir=" + ExampleCured};
@@ -762,7 +740,7 @@ void TreatmentTest::treatmentsInAFolderNoDesktopCouldName()
     }
     f.stop();
     QVERIFY(::chdir("/") == 0);
-    ::nftw(where.constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+    removeTree(where);
 }
 
 void TreatmentTest::twoCures()
