@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -20,7 +21,15 @@ struct Idle {
     double wakeUpsPerSecond;
     double cpuShare;
     double queueWakeUpsPerSecond;
+    double systemShare; // of cpuShare, the part spent in the kernel
 };
+
+double systemCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_stime.tv_sec) + double(usage.ru_stime.tv_usec) / 1e6;
+}
 
 Idle measureIdle(int ms)
 {
@@ -28,6 +37,7 @@ Idle measureIdle(int ms)
     wall.start();
     const long switches0 = bench::contextSwitches();
     const double cpu0 = bench::processCpuSeconds();
+    const double system0 = systemCpuSeconds();
     const qint64 queue0 = platform::timers().wakeUps();
     bench::spin(ms);
     const double seconds = double(wall.elapsed()) / 1e3;
@@ -35,7 +45,7 @@ Idle measureIdle(int ms)
     // wake-up is the benchmark's, not the program's.
     const long switches = bench::contextSwitches() - switches0 - 1;
     return {double(switches) / seconds, (bench::processCpuSeconds() - cpu0) / seconds,
-            double(platform::timers().wakeUps() - queue0) / seconds};
+            double(platform::timers().wakeUps() - queue0) / seconds, (systemCpuSeconds() - system0) / seconds};
 }
 
 void idle()
@@ -57,6 +67,8 @@ void idle()
 
     std::printf("for reference: the timer queue woke %.2f times a second shown, %.2f hidden\n",
                 shown.queueWakeUpsPerSecond, hidden.queueWakeUpsPerSecond);
+    std::printf("for reference: of the CPU while shown, %.4f of a core was spent in the kernel\n",
+                shown.systemShare);
     bench::report("idle, shown: wake-ups per second", shown.wakeUpsPerSecond, "<= 5", shown.wakeUpsPerSecond <= 5);
     bench::report("idle, shown: CPU, share of one core", shown.cpuShare, "< 0.001", shown.cpuShare < 0.001);
     bench::report("idle, hidden: wake-ups per second", hidden.wakeUpsPerSecond, "<= 1", hidden.wakeUpsPerSecond <= 1);
