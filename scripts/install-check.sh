@@ -3,8 +3,18 @@
 # home folder, and uses it as a user would: starts it from its desktop entry
 # under Xvfb (a virtual X server), twice, ending it each time with its close
 # box. Then checks that the desktop entry and the AppStream metainfo are
-# clean, that the state files are in the per-user folder, and that nothing
-# was written into the prefix or anywhere else in the home folder.
+# clean, that the window is matched to its menu entry (StartupWMClass), that
+# the icon is there as SVG and as PNG at 48, 64, 128 and 256 pixels, that the
+# manual page reads without complaint, that the state files are in the
+# per-user folder, and that nothing was written into the prefix or anywhere
+# else in the home folder. The program runs on a session bus of its own, as
+# on a desktop: without one the D-Bus library would start a bus itself and
+# leave its address in ~/.dbus.
+#
+# With --deb it first checks the package itself: lintian reports no error and
+# no warning on it and on its debug symbols package; its maintainer is the
+# copyright file's; the program is stripped, built with Debian's hardening
+# flags, and its debug symbols are in orvex-dbgsym under its build id.
 #
 #   scripts/install-check.sh         cmake --install into a temporary prefix
 #   scripts/install-check.sh --deb   the .deb of scripts/build-deb.sh, installed
@@ -12,7 +22,9 @@
 set -euo pipefail
 mode="${1:-prefix}"
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/scripts/install-deps.sh" desktop-file-utils appstream python3-xlib
+deps=(desktop-file-utils appstream python3-xlib dbus-daemon man-db)
+[ "$mode" = "--deb" ] && deps+=(lintian binutils)
+"$here/scripts/install-deps.sh" "${deps[@]}"
 
 work="$(mktemp -d)"
 xvfb_pid=""
@@ -29,12 +41,66 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+fail() { echo "install-check: FAILED: $*" >&2; exit 1; }
+
+# The .deb and the .ddeb of scripts/build-deb.sh, before they are installed.
+check_package() {
+  local deb ddeb program debug build_id
+  deb="$(ls "$here"/build-deb/orvex_*.deb | tail -1)"
+  ddeb="$(ls "$here"/build-deb/orvex-dbgsym_*.ddeb | tail -1)"
+  echo "lintian $(basename "$deb") $(basename "$ddeb")"
+  lintian --fail-on error,warning --info "$deb" "$ddeb" | tee "$work/lintian.txt" ||
+    fail "lintian reports errors or warnings"
+  grep -E '^[EW]: ' "$work/lintian.txt" && fail "lintian reports errors or warnings"
+
+  mkdir -p "$work/deb" "$work/ddeb"
+  dpkg-deb -x "$deb" "$work/deb"
+  dpkg-deb -x "$ddeb" "$work/ddeb"
+  local maintainer contact
+  maintainer="$(dpkg-deb -f "$deb" Maintainer)"
+  contact="$(sed -n 's/^Upstream-Contact: //p' "$work/deb/usr/share/doc/orvex/copyright")"
+  [ -n "$maintainer" ] && [ "$maintainer" = "$contact" ] ||
+    fail "the maintainer \"$maintainer\" is not the copyright file's contact \"$contact\""
+  zcat "$work/deb/usr/share/doc/orvex/changelog.gz" | head -1 | grep -q "^orvex ($(dpkg-deb -f "$deb" Version)) " ||
+    fail "the changelog does not begin with the package's version"
+
+  program="$work/deb/usr/bin/AntiVOrvex"
+  readelf -S -W "$program" > "$work/sections.txt"
+  grep -qE ' \.(symtab|debug_[a-z]+) ' "$work/sections.txt" && fail "the program is not stripped"
+  readelf -h "$program" | grep -qE 'Type: +DYN' || fail "the program is no position-independent executable"
+  readelf -l -W "$program" | grep -q GNU_RELRO || fail "the program has no read-only relocations (relro)"
+  readelf -d -W "$program" | grep -qE '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' || fail "the program is not bound now (bindnow)"
+  readelf --dyn-syms -W "$program" > "$work/dynsyms.txt"
+  grep -q ' __stack_chk_fail' "$work/dynsyms.txt" || fail "the program has no stack protector"
+  # Fortified calls show only where a buffer's size is known when compiling,
+  # so the flags themselves are checked: every unit of the program was
+  # compiled with all that dpkg-buildflags gives (fortify among them).
+  (cd "$here" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS &&
+    DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS) > "$work/buildflags.txt"
+  /usr/bin/python3 - "$here/build-deb/compile_commands.json" "$work/buildflags.txt" <<'CHECK' || fail "the program was not built with Debian's hardening flags"
+import json, shlex, sys
+wanted = open(sys.argv[2]).read().split()
+units = json.load(open(sys.argv[1]))
+bad = [u["file"] for u in units if not set(wanted) <= set(shlex.split(u["command"]))]
+for f in bad:
+    print("built without some of", " ".join(wanted) + ":", f, file=sys.stderr)
+sys.exit(1 if bad or not units else 0)
+CHECK
+  build_id="$(readelf -n "$program" | sed -n 's/.*Build ID: *//p')"
+  [ -n "$build_id" ] || fail "the program has no build id"
+  debug="$work/ddeb/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug"
+  [ -f "$debug" ] || fail "orvex-dbgsym has no debug symbols for build id $build_id"
+  readelf -S -W "$debug" | grep -q ' \.debug_info ' || fail "the debug symbols file holds no .debug_info"
+  echo "install-check: the package: lintian clean, maintainer $maintainer, stripped, hardened, symbols in orvex-dbgsym"
+}
+
 home="$work/home"
 mkdir -p "$home" "$work/runtime"
 chmod 700 "$work/runtime"
 
 if [ "$mode" = "--deb" ]; then
   "$here/scripts/build-deb.sh"
+  check_package
   dpkg-query -W -f='${Status}' orvex 2>/dev/null | grep -q "install ok installed" || remove_package=yes
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "$(ls "$here"/build-deb/orvex_*.deb | tail -1)"
   prefix=/usr
@@ -46,13 +112,11 @@ if [ "$mode" = "--deb" ]; then
 else
   build="$here/build-install"
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEX_TESTS=OFF
-  cmake --build "$build" --target AntiVOrvex
+  cmake --build "$build"
   prefix="$work/prefix"
   cmake --install "$build" --prefix "$prefix"
   snapshot_prefix() { (cd "$prefix" && find . -printf '%p %y %s %T@\n' | sort); }
 fi
-
-fail() { echo "install-check: FAILED: $*" >&2; exit 1; }
 
 desktop="$prefix/share/applications/org.orvex.orvex.desktop"
 [ -f "$desktop" ] || fail "no desktop entry at $desktop"
@@ -60,6 +124,21 @@ desktop-file-validate "$desktop" | tee "$work/desktop.txt"
 [ -s "$work/desktop.txt" ] && fail "desktop-file-validate has remarks"
 appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/org.orvex.orvex.metainfo.xml"
 [ -f "$prefix/share/icons/hicolor/scalable/apps/orvex.svg" ] || fail "no icon in the hicolor theme"
+for size in 48 64 128 256; do
+  png="$prefix/share/icons/hicolor/${size}x${size}/apps/orvex.png"
+  [ -f "$png" ] || fail "no ${size}x${size} PNG icon"
+  # The width and height of a PNG, from its header.
+  got="$(/usr/bin/python3 -c 'import struct, sys
+d = open(sys.argv[1], "rb").read(24)
+print("%dx%d" % struct.unpack(">II", d[16:24]) if d[:8] == b"\x89PNG\r\n\x1a\n" else "not a PNG")' "$png")"
+  [ "$got" = "${size}x${size}" ] || fail "$png is $got"
+done
+wm_class="$(sed -n 's/^StartupWMClass=//p' "$desktop")"
+[ -n "$wm_class" ] || fail "the desktop entry has no StartupWMClass"
+manual="$prefix/share/man/man1/AntiVOrvex.1.gz"
+[ -f "$manual" ] || fail "no manual page AntiVOrvex(1)"
+man --warnings -E UTF-8 -l -Tutf8 -Z "$manual" 2>"$work/man.txt" >/dev/null || fail "man cannot read the manual page"
+[ -s "$work/man.txt" ] && { cat "$work/man.txt" >&2; fail "the manual page has remarks"; }
 
 snapshot_prefix > "$work/prefix-before.txt"
 
@@ -71,11 +150,11 @@ display=":$(cat "$work/display")"
 
 # The command of the menu entry, without its field codes, run the way a
 # desktop menu runs it: in the home folder, with the prefix's programs on
-# the path.
+# the path, on a session bus of its own.
 command="$(sed -n 's/^Exec=//p' "$desktop" | head -1 | sed 's/ *%[fFuUick]//g')"
 start() {
   (cd "$home" && exec env -i HOME="$home" PATH="$prefix/bin:/usr/bin:/bin" DISPLAY="$display" \
-     XDG_RUNTIME_DIR="$work/runtime" LANG=C.UTF-8 sh -c "exec $command") >"$work/run.log" 2>&1 &
+     XDG_RUNTIME_DIR="$work/runtime" LANG=C.UTF-8 dbus-run-session -- sh -c "exec $command") >"$work/run.log" 2>&1 &
   app_pid=$!
 }
 close() {
@@ -95,8 +174,11 @@ close "Orvex" "no error box for Data\\StScan.res at the first start"
 close "Антивирус Orvex 2.1" "the main window did not show"
 finish
 
-echo "Second start: straight to the main window."
+echo "Second start: straight to the main window, of the menu entry's class."
 start
+got="$(DISPLAY="$display" /usr/bin/python3 "$here/scripts/window-class.py" "Антивирус Orvex 2.1" 30)" ||
+  fail "the main window did not show at the second start"
+[ "$got" = "$wm_class" ] || fail "the main window's class is \"$got\", the menu entry's StartupWMClass \"$wm_class\""
 close "Антивирус Orvex 2.1" "the main window did not show at the second start"
 finish
 

@@ -5,6 +5,10 @@
 #include "platform/timers.h"
 #include "shell/application.h"
 
+#ifndef ORVEX_APP_ID
+#define ORVEX_APP_ID "org.orvex.orvex"
+#endif
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -13,6 +17,8 @@
 int main(int argc, char *argv[])
 {
     QApplication qapp(argc, argv);
+    // Lets the desktop match the window to the menu entry that started it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ORVEX_APP_ID));
     // The program speaks Russian whatever the desktop's language, so Qt's own
     // texts (an edit's context menu, the file dialogs' buttons) should too.
     QTranslator qtTexts;
