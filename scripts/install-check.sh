@@ -33,7 +33,9 @@ remove_package=""
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  # The program's process group: it, and the bus that dbus-run-session
+  # would otherwise leave running when it is killed.
+  [ -n "$app_pid" ] && kill -- "-$app_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   if [ -n "$remove_package" ]; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq orvex >/dev/null || true
@@ -153,7 +155,7 @@ display=":$(cat "$work/display")"
 # the path, on a session bus of its own.
 command="$(sed -n 's/^Exec=//p' "$desktop" | head -1 | sed 's/ *%[fFuUick]//g')"
 start() {
-  (cd "$home" && exec env -i HOME="$home" PATH="$prefix/bin:/usr/bin:/bin" DISPLAY="$display" \
+  (cd "$home" && exec setsid env -i HOME="$home" PATH="$prefix/bin:/usr/bin:/bin" DISPLAY="$display" \
      XDG_RUNTIME_DIR="$work/runtime" LANG=C.UTF-8 dbus-run-session -- sh -c "exec $command") >"$work/run.log" 2>&1 &
   app_pid=$!
 }
