@@ -29,6 +29,8 @@
 #include <QTest>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using platform::TColor;
 namespace clr = platform::clr;
@@ -143,6 +145,8 @@ private slots:
     void anotherCurrentFolder();
     void readOnlyProgramFolderAtExit();
     void exitKilledMidwayKeepsThePreviousFilesWhole();
+    void specialFilesAreRefusedAtOnce_data();
+    void specialFilesAreRefusedAtOnce();
     void hostileStreamsAreRefused_data();
     void hostileStreamsAreRefused();
     void perUserFolderOfAnInstalledProgram_data();
@@ -438,6 +442,81 @@ void StateFilesTest::exitKilledMidwayKeepsThePreviousFilesWhole()
     QCOMPARE(f.dialogs.errors(), QStringList());
     QCOMPARE(Options->JvTrackBar1->value(), 2);
     QVERIFY(!Form1->Viruses1->showDrive());
+}
+
+void StateFilesTest::specialFilesAreRefusedAtOnce_data()
+{
+    QTest::addColumn<QString>("file");   // under the fixture's root
+    QTest::addColumn<bool>("fifo");      // else a folder
+    QTest::addColumn<QStringList>("atStart");
+    QTest::addColumn<QStringList>("atExit");
+    const QString unreadable = QStringLiteral("Cannot open file \"%1\". %2.");
+    const QString unwritable = QStringLiteral("Cannot create file \"%1\". %2.");
+    const QString fifo = QStringLiteral("No such device or address"), folder = QStringLiteral("Is a directory");
+    // A named pipe would hold up the open until some other program wrote
+    // to it; a folder must not stay open for the run.
+    QTest::newRow("pipe as the list file") << "app/Interface/ListV.orv" << true
+                                           << QStringList{unreadable.arg("%R/app/Interface/ListV.orv", fifo)}
+                                           << QStringList{unwritable.arg("%R/app/Interface/ListV.orv", fifo)};
+    QTest::newRow("pipe as the level file") << "app/Data/StScan.res" << true
+                                            << QStringList{unreadable.arg("%R/app/Data/StScan.res", fifo)}
+                                            << QStringList{unwritable.arg("%R/app/Data/StScan.res", fifo)};
+    QTest::newRow("folder as the list file") << "app/Interface/ListV.orv" << false
+                                             << QStringList{unreadable.arg("%R/app/Interface/ListV.orv", folder)}
+                                             << QStringList{unwritable.arg("%R/app/Interface/ListV.orv", folder)};
+    QTest::newRow("folder as the level file") << "app/Data/StScan.res" << false
+                                              << QStringList{unreadable.arg("%R/app/Data/StScan.res", folder)}
+                                              << QStringList{unwritable.arg("%R/app/Data/StScan.res", folder)};
+    QTest::newRow("pipe as a file written only") << "app/Data/LastScan.orv" << true << QStringList()
+                                                 << QStringList{unwritable.arg("%R/app/Data/LastScan.orv", fifo)};
+    QTest::newRow("pipe as the report file") << "cwd/Logs/Scan.log" << true << QStringList()
+                                             << QStringList{unwritable.arg("%R/cwd/Logs/Scan.log", fifo)};
+}
+
+// Refused with a box at once, left where it stands, and never held open.
+void StateFilesTest::specialFilesAreRefusedAtOnce()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, fifo);
+    QFETCH(QStringList, atStart);
+    QFETCH(QStringList, atExit);
+    OrvexFixture f;
+    const QString path = f.root() + "/" + file;
+    QFile::remove(path);
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    if (fifo)
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    else
+        QVERIFY(QDir().mkpath(path));
+    atStart.replaceInStrings("%R", f.root());
+    atExit.replaceInStrings("%R", f.root());
+    f.start();
+    QCOMPARE(f.dialogs.errors(), atStart);
+    QVERIFY(Form1->isVisible());
+    QCOMPARE(Options->JvTrackBar1->value(), 0);
+    const auto heldOpen = [&] {
+        QStringList held;
+        const QDir fds("/proc/self/fd");
+        for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            if (QFile::symLinkTarget(fds.filePath(fd)) == QFileInfo(path).canonicalFilePath())
+                held << fd;
+        return held;
+    };
+    QCOMPARE(heldOpen(), QStringList());
+    // The file written after a refused one is left as it was.
+    const qsizetype refused = StateFiles.indexOf(file.mid(4));
+    const QString next = refused >= 0 && refused + 1 < StateFiles.size()
+                             ? f.programFolder() + "/" + StateFiles.at(refused + 1) : QString();
+    const QByteArray nextBefore = bytesOf(next);
+    f.dialogs.shown.clear();
+    f.stop();
+    QCOMPARE(f.dialogs.errors(), atExit);
+    struct stat st;
+    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &st), 0);
+    QCOMPARE(S_ISFIFO(st.st_mode), fifo);
+    QCOMPARE(S_ISDIR(st.st_mode), !fifo);
+    if (!next.isEmpty())
+        QCOMPARE(bytesOf(next), nextBefore);
 }
 
 void StateFilesTest::hostileStreamsAreRefused_data()
