@@ -145,6 +145,8 @@ private slots:
     void anotherCurrentFolder();
     void readOnlyProgramFolderAtExit();
     void exitKilledMidwayKeepsThePreviousFilesWhole();
+    void levelFileThatWouldLockOrHideTheLevel_data();
+    void levelFileThatWouldLockOrHideTheLevel();
     void specialFilesAreRefusedAtOnce_data();
     void specialFilesAreRefusedAtOnce();
     void hostileStreamsAreRefused_data();
@@ -442,6 +444,56 @@ void StateFilesTest::exitKilledMidwayKeepsThePreviousFilesWhole()
     QCOMPARE(f.dialogs.errors(), QStringList());
     QCOMPARE(Options->JvTrackBar1->value(), 2);
     QVERIFY(!Form1->Viruses1->showDrive());
+}
+
+void StateFilesTest::levelFileThatWouldLockOrHideTheLevel_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<QString>("error"); // empty: taken
+    QTest::addColumn<int>("level");
+    const QByteArray bar = StreamBuilder().name("QSlider").name("JvTrackBar1").bytes;
+    const auto with = [&](const QByteArray &property, const QByteArray &value) {
+        return StreamBuilder(bar).count(1).name(property).raw(value).count(0).bytes;
+    };
+    const QString invalid = QStringLiteral("Error reading JvTrackBar1.%1: Invalid property value.");
+    QTest::newRow("what the program writes")
+        << StreamBuilder(bar).count(2).name("Max").raw("\x03\x04").name("Position").raw("\x03\x04").count(0).bytes
+        << QString() << 2;
+    QTest::newRow("range from -5") << with("Min", "\x03\x09") << invalid.arg("Min") << 0;
+    QTest::newRow("range up to 5") << with("Max", "\x03\x0A") << invalid.arg("Max") << 0;
+    QTest::newRow("range up to 1") << with("Max", "\x03\x02") << invalid.arg("Max") << 0;
+    QTest::newRow("level 3") << with("Position", "\x03\x06") << invalid.arg("Position") << 0;
+    QTest::newRow("level -1") << with("Position", "\x03\x01") << invalid.arg("Position") << 0;
+    QTest::newRow("hidden") << StreamBuilder(bar).count(1).boolean("Visible", false).count(0).bytes
+                            << invalid.arg("Visible") << 0;
+    QTest::newRow("locked") << StreamBuilder(bar).count(1).boolean("Enabled", false).count(0).bytes
+                            << invalid.arg("Enabled") << 0;
+    QTest::newRow("hidden before a level")
+        << StreamBuilder(bar).count(3).boolean("Visible", false).name("Max").raw("\x03\x04").name("Position")
+               .raw("\x03\x04").count(0).bytes
+        << invalid.arg("Visible") << 0;
+}
+
+// The bar always offers the three levels; a file that says otherwise gets
+// the box, the bar keeps its design, and what is written back is sound.
+void StateFilesTest::levelFileThatWouldLockOrHideTheLevel()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(QString, error);
+    QFETCH(int, level);
+    OrvexFixture f;
+    f.createFile(f.programFolder() + "/Data/StScan.res", stream);
+    for (int run = 0; run < 2; ++run) {
+        f.start();
+        QCOMPARE(f.dialogs.errors(), run == 0 && !error.isEmpty() ? QStringList{error} : QStringList());
+        const QSlider *bar = Options->JvTrackBar1;
+        QCOMPARE(bar->value(), level);
+        QCOMPARE(bar->minimum(), 0);
+        QCOMPARE(bar->maximum(), 2);
+        QVERIFY(!bar->isHidden() && bar->isEnabled());
+        f.dialogs.shown.clear();
+        f.stop();
+    }
 }
 
 void StateFilesTest::specialFilesAreRefusedAtOnce_data()
