@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -57,6 +58,8 @@ private slots:
     void endWithAScanRunningAndABoxOpen_data();
     void endWithAScanRunningAndABoxOpen();
     void twoInstancesEndAtOnce();
+    void dialogsAndTheCurrentFolder_data();
+    void dialogsAndTheCurrentFolder();
     void windowComesBackInItsState_data();
     void windowComesBackInItsState();
     void notificationAreaGoneBringsTheWindowBack();
@@ -253,6 +256,69 @@ void DesktopTest::twoInstancesEndAtOnce()
         QVERIFY(log.open(QIODevice::ReadOnly));
         QCOMPARE(log.readAll().count("\r\n"), 1);
     }
+}
+
+namespace {
+
+// Answers the next file dialog the desktop opens: notes the folder it opened
+// in and chooses `pick`, as a user would.
+void answerNextFileDialog(const QString &pick, QStringList &openedIn)
+{
+    auto *poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, pick, &openedIn] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->deleteLater();
+        poll->stop();
+        openedIn << dialog->directory().absolutePath();
+        dialog->selectFile(pick);
+        static_cast<QDialog *>(dialog)->accept(); // as the "Save" or "Choose" button
+    });
+    poll->start(10);
+}
+
+} // namespace
+
+void DesktopTest::dialogsAndTheCurrentFolder_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("run from its build folder") << false;
+    QTest::newRow("installed") << true;
+}
+
+// Run from its build folder, the program's save dialog leaves the current
+// folder where the user saved. Installed, its current folder is its own
+// per-user folder whatever the dialogs do, and they open in the home folder,
+// then where the user last chose.
+void DesktopTest::dialogsAndTheCurrentFolder()
+{
+    QFETCH(bool, installed);
+    OrvexFixture f;
+    const QString cwd = QDir::currentPath();
+    const QString home = f.drive('D') + "/home", reports = home + "/reports";
+    QVERIFY(QDir().mkpath(reports));
+    platform::DesktopDialogs dialogs;
+    if (installed)
+        dialogs.keepCurrentFolder(home);
+    const platform::SaveFileRequest request{QStringLiteral("Файлы отчета (*.log)"), QStringLiteral("log"), {}};
+    QStringList openedIn;
+
+    answerNextFileDialog(reports + "/one.log", openedIn);
+    QCOMPARE(dialogs.saveFile(nullptr, request), std::optional<QString>("D:\\home\\reports\\one.log"));
+    QCOMPARE(QDir::currentPath(), installed ? cwd : reports);
+
+    answerNextFileDialog(home, openedIn);
+    QCOMPARE(dialogs.browseFolder(nullptr, QStringLiteral("Папка")), std::optional<QString>("D:\\home"));
+    QCOMPARE(QDir::currentPath(), installed ? cwd : reports);
+
+    answerNextFileDialog(reports + "/two.log", openedIn);
+    QCOMPARE(dialogs.saveFile(nullptr, request), std::optional<QString>("D:\\home\\reports\\two.log"));
+    QCOMPARE(QDir::currentPath(), installed ? cwd : reports);
+
+    // Where the toolkit opens them otherwise is its own affair.
+    if (installed)
+        QCOMPARE(openedIn, (QStringList{home, reports, home}));
 }
 
 void DesktopTest::windowComesBackInItsState_data()
