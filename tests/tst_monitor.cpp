@@ -150,6 +150,17 @@ private slots:
         QVERIFY(monitorOn());
     }
 
+    // The round's last row is probed like the others.
+    void theLastDriveIsProbedToo()
+    {
+        QVERIFY(QFile::remove(f->drive('C') + QStringLiteral("/Copy.exe")));
+        f->mapDrive('J');
+        f->createOnDrive('J', QStringLiteral("Flash.scr"));
+        Form1->N22->trigger();
+        f->advance(0);
+        QCOMPARE(shownRows(*Form1->Viruses1), QStringList{"1. Flash.scr"});
+    }
+
     void theInsertKeyMovesTheSwitchAlone()
     {
         Form1->JvSwitch1->setFocus();

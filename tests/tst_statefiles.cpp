@@ -144,11 +144,14 @@ private slots:
     void damagedFilesAtStart();
     void anotherCurrentFolder();
     void readOnlyProgramFolderAtExit();
+    void scanBarIsWrittenBeforeTheActionsBar();
     void exitKilledMidwayKeepsThePreviousFilesWhole();
     void levelFileThatWouldLockOrHideTheLevel_data();
     void levelFileThatWouldLockOrHideTheLevel();
     void specialFilesAreRefusedAtOnce_data();
     void specialFilesAreRefusedAtOnce();
+    void streamsUpToTheLimitAreRead_data();
+    void streamsUpToTheLimitAreRead();
     void hostileStreamsAreRefused_data();
     void hostileStreamsAreRefused();
     void perUserFolderOfAnInstalledProgram_data();
@@ -410,6 +413,34 @@ void StateFilesTest::readOnlyProgramFolderAtExit()
     QCOMPARE(bytesOf(app + "/Data/StScan.res"), level1);
 }
 
+// With the scan bar's file read-only, the first box of the main window names
+// it and the actions bar, changed by the scheme, is not written after it.
+void StateFilesTest::scanBarIsWrittenBeforeTheActionsBar()
+{
+    OrvexFixture f;
+    const QString app = f.programFolder();
+    f.start();
+    f.stop();
+    const QByteArray actionsBefore = bytesOf(app + "/Interface/Act.orv");
+    QVERIFY(actionsBefore.startsWith("TPF0"));
+
+    f.start();
+    Options->RadioButton2->click(); // "Красная" recolours both bars
+    QVERIFY(QFile::setPermissions(app + "/Interface/Scan.orv", QFileDevice::ReadOwner));
+    f.dialogs.shown.clear();
+    f.stop();
+    QFile::setPermissions(app + "/Interface/Scan.orv", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(f.dialogs.errors(),
+             QStringList{"Cannot create file \"" + app + "/Interface/Scan.orv\". Permission denied."});
+    QCOMPARE(bytesOf(app + "/Interface/Act.orv"), actionsBefore);
+
+    // Unhindered, the same exit does change it.
+    f.start();
+    Options->RadioButton2->click();
+    f.stop();
+    QVERIFY(bytesOf(app + "/Interface/Act.orv") != actionsBefore);
+}
+
 void StateFilesTest::exitKilledMidwayKeepsThePreviousFilesWhole()
 {
     OrvexFixture f;
@@ -571,6 +602,45 @@ void StateFilesTest::specialFilesAreRefusedAtOnce()
         QCOMPARE(bytesOf(next), nextBefore);
 }
 
+void StateFilesTest::streamsUpToTheLimitAreRead_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("4 MiB") << platform::MaxStreamSize << true;
+    QTest::newRow("4 MiB and 1 byte") << platform::MaxStreamSize + 1 << false;
+}
+
+// A list file of a given size that is a sound stream all through: a font
+// name to fill it, then show-drive off over and over.
+void StateFilesTest::streamsUpToTheLimitAreRead()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, taken);
+    const QByteArray head = StreamBuilder().name("platform::PlayListBox").name("Viruses1").bytes;
+    const QByteArray drive = StreamBuilder().boolean("ShowDrive", false).bytes.mid(5);
+    const auto varint = [](quint64 n) {
+        QByteArray out;
+        for (; n >= 0x80; n >>= 7)
+            out += char(0x80 | (n & 0x7F));
+        return out + char(n);
+    };
+    const qint64 fontFrame = 1 + 9 + 1 + 1; // name, tag, length of at most 127
+    const qint64 count = (size - head.size() - 3 - fontFrame - 1 - 60) / drive.size();
+    const qint64 faceLength = size - head.size() - varint(count + 1).size() - count * drive.size() - fontFrame - 1;
+    QVERIFY(faceLength > 0 && faceLength < 128);
+    QByteArray stream = head + varint(count + 1) + "\x09" "Font.Name\x04" + char(faceLength) + QByteArray(faceLength, 'A');
+    for (qint64 i = 0; i < count; ++i)
+        stream += drive;
+    stream += '\0';
+    QCOMPARE(stream.size(), size);
+
+    OrvexFixture f;
+    f.createFile(f.programFolder() + "/Interface/ListV.orv", stream);
+    f.start();
+    QCOMPARE(f.dialogs.errors(), taken ? QStringList() : QStringList{"Invalid stream format."});
+    QCOMPARE(Form1->Viruses1->showDrive(), !taken);
+}
+
 void StateFilesTest::hostileStreamsAreRefused_data()
 {
     QTest::addColumn<QByteArray>("stream");
@@ -594,6 +664,12 @@ void StateFilesTest::hostileStreamsAreRefused_data()
     QTest::newRow("colour that is none") << property("Color", "\x03\xF0\xAC\xD1\x91\x02") << invalid.arg("Color");
     QTest::newRow("negative width") << property("Width", "\x03\x09") << invalid.arg("Width");
     QTest::newRow("rows higher than 255") << property("ItemHeight", "\x03\x80\x04") << invalid.arg("ItemHeight");
+    // Ten groups of seven bits hold 64 bits: a tenth byte above 1 carries
+    // bits that fit nowhere, and is no 0.
+    QTest::newRow("tenth number byte 2") << property("ItemHeight", "\x03" + QByteArray(9, '\x80') + "\x02")
+                                         << "Invalid stream format";
+    QTest::newRow("tenth number byte 3") << property("ItemHeight", "\x03" + QByteArray(9, '\x80') + "\x03")
+                                         << "Invalid stream format";
     QTest::newRow("child the list does not own")
         << StreamBuilder(list).count(0).count(1).name("QSlider").name("JvTrackBar1").count(0).count(0).bytes
         << "Error reading Viruses1: component JvTrackBar1 of class QSlider not found";
