@@ -6,6 +6,7 @@
 #include "killedchild.h"
 
 #include "platform/colors.h"
+#include "platform/files.h"
 #include "platform/installation.h"
 #include "platform/streaming.h"
 #include "platform/widgets/components.h"
@@ -28,6 +29,7 @@
 #include <QSlider>
 #include <QTest>
 
+#include <cstdio>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,6 +132,25 @@ int killedExitChild(const QString &programFolder, qint64 sizeLimit)
     return 0; // not reached when the limit was hit
 }
 
+// The child of the installed start: this test program, laid out as the
+// install lays the program, starts the way the program does and tells
+// where it keeps its files.
+int installedChild(const QString &startFolder)
+{
+    ChildServices services(startFolder + QStringLiteral("/no-drives"), QString(), startFolder);
+    try {
+        platform::settleFolders();
+    } catch (const platform::Error &e) {
+        std::printf("error: %s\n", e.message().toUtf8().constData());
+        return 2;
+    }
+    OrvexApplication app;
+    std::printf("installed: %d\ncurrent: %s\nprogram: %s\n", int(platform::runsInstalled()),
+                QDir::currentPath().toUtf8().constData(), platform::programFolder().toUtf8().constData());
+    app.shutdown();
+    return 0;
+}
+
 } // namespace
 
 class StateFilesTest : public QObject {
@@ -156,6 +177,7 @@ private slots:
     void hostileStreamsAreRefused();
     void perUserFolderOfAnInstalledProgram_data();
     void perUserFolderOfAnInstalledProgram();
+    void anInstalledProgramStartsInItsPerUserFolder();
 };
 
 void StateFilesTest::firstStartThenSecondStart()
@@ -725,10 +747,45 @@ void StateFilesTest::perUserFolderOfAnInstalledProgram()
     QVERIFY(!platform::runsInstalled());
 }
 
+// With the install's marker beside it, the program moves into its per-user
+// folder before its first window, and keeps its files there.
+void StateFilesTest::anInstalledProgramStartsInItsPerUserFolder()
+{
+    OrvexFixture f;
+    const QString root = f.root();
+    QVERIFY(QDir(root).mkpath("bin") && QDir(root).mkpath("share/orvex") && QDir(root).mkpath("start"));
+    f.createFile(root + "/share/orvex/installed", "");
+    const QString exe = root + "/bin/" + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    if (::link(QFile::encodeName(QCoreApplication::applicationFilePath()).constData(),
+               QFile::encodeName(exe).constData()) != 0)
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), exe));
+    const QString data = root + "/data";
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ORVEX_INSTALLED_CHILD", root + "/start");
+    env.insert("XDG_DATA_HOME", data);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(exe, {});
+    QVERIFY(child.waitForFinished(120000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()),
+             "installed: 1\ncurrent: " + data + "/Orvex\nprogram: " + data + "/Orvex/\n");
+    QCOMPARE(child.exitCode(), 0);
+    // Its folders and files are there, and none in the folder it started in.
+    for (const char *file : {"Data", "Logs/Scan.log", "Interface/ListV.orv", "Data/StScan.res"})
+        QVERIFY2(QFileInfo::exists(data + "/Orvex/" + file), file);
+    QCOMPARE(entriesUnder(root + "/start"), QStringList());
+}
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
+    const QString installedStart = qEnvironmentVariable("ORVEX_INSTALLED_CHILD");
+    if (!installedStart.isEmpty())
+        return installedChild(installedStart);
     const QString childFolder = qEnvironmentVariable("ORVEX_KILLED_EXIT_CHILD");
     if (!childFolder.isEmpty())
         return killedExitChild(childFolder, qEnvironmentVariable("ORVEX_KILLED_EXIT_LIMIT").toLongLong());
