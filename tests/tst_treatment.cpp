@@ -617,6 +617,14 @@ void TreatmentTest::cureFailures()
     press(Treatment::Cure, Via::Popup);
     QCOMPARE(s.f.dialogs.errors(), QStringList{"File not found."});
     QCOMPARE(contentOf(cured), QByteArray("previous"));
+
+    // A named pipe in its place: refused at once, not waited on for a writer.
+    QCOMPARE(::mkfifo(QFile::encodeName(s.copy).constData(), 0644), 0);
+    s.f.dialogs.shown.clear();
+    press(Treatment::Cure, Via::Popup);
+    QCOMPARE(s.f.dialogs.errors().size(), 1);
+    QCOMPARE(contentOf(cured), QByteArray("previous"));
+    QCOMPARE(entriesOf(s.f.programFolder() + "/Cureds"), QStringList{"NEW.novir"});
 }
 
 void TreatmentTest::cureOntoWhatItMayNotReplace_data()
