@@ -3,22 +3,29 @@
 // and reached from the tray while a box is open.
 
 #include "fixture.h"
+#include "killedchild.h"
 
 #include "platform/widgets/components.h"
 #include "reporting/logwindow.h"
+#include "shell/application.h"
 #include "shell/globals.h"
 #include "shell/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
 #include <csignal>
+#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -48,6 +55,11 @@ class DesktopTest : public QObject {
 private slots:
     void endSignals_data();
     void endSignals();
+    void endWithAScanRunningAndABoxOpen_data();
+    void endWithAScanRunningAndABoxOpen();
+    void twoInstancesEndAtOnce();
+    void dialogsAndTheCurrentFolder_data();
+    void dialogsAndTheCurrentFolder();
     void windowComesBackInItsState_data();
     void windowComesBackInItsState();
     void notificationAreaGoneBringsTheWindowBack();
@@ -109,6 +121,204 @@ void DesktopTest::endSignals()
                  scanLogBytes(f).constData());
     else
         QCOMPARE(scanLogBytes(f), expected);
+}
+
+namespace {
+
+const QStringList BoxesOfAnExitWithoutData(const QString &app)
+{
+    // The program folder lost its Data folder: the settings window's first
+    // file fails, then the main window's first file under Data.
+    return {"Cannot create file \"" + app + "/Data/System02.dll\". No such file or directory.",
+            "Cannot create file \"" + app + "/Data/Images.iml\". No such file or directory."};
+}
+
+// A scan that has just begun, with the monitor ticking too, and a program
+// folder whose Data folder is gone, so that the end of run shows boxes.
+void beginAScanAndLoseData(const QString &programFolder)
+{
+    Form1->myComp1->click();
+    Form1->N22->trigger();
+    QVERIFY(Form1->Timer1->enabled() && Form1->DefenderScan->enabled());
+    QVERIFY(QDir(programFolder + QStringLiteral("/Data")).removeRecursively());
+}
+
+} // namespace
+
+void DesktopTest::endWithAScanRunningAndABoxOpen_data()
+{
+    QTest::addColumn<int>("signal"); // 0: "Выход"
+    QTest::newRow("Выход") << 0;
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+// While each end-of-run box is open, time runs on far past the end of the
+// scan: the scan does not complete, nothing more is logged, the program ends
+// and writes every file the boxes leave it.
+void DesktopTest::endWithAScanRunningAndABoxOpen()
+{
+    QFETCH(int, signal);
+    OrvexFixture f;
+    const QString app = f.programFolder();
+    f.start();
+    beginAScanAndLoseData(app);
+    f.dialogs.shown.clear();
+    f.dialogs.whileOpen = [&](const Shown &s) {
+        if (s.kind != Shown::Error)
+            return;
+        // The tray menu is still there: its scan starts nothing now.
+        Form1->N25->trigger();
+        f.advance(60000);
+    };
+    const int rc = runMessageLoop([&] {
+        if (signal)
+            ::kill(::getpid(), signal);
+        else
+            Form1->Exit1->trigger();
+    });
+    QCOMPARE(rc, 0);
+    f.stop();
+    QVERIFY(!Form1 && !Options && !LogF);
+    QCOMPARE(f.dialogs.errors(), BoxesOfAnExitWithoutData(app));
+    QCOMPARE(f.dialogs.messages(), QStringList());
+    for (const char *file : {"Interface/Scan.orv", "Interface/Act.orv", "Interface/ListV.orv"})
+        QVERIFY2(QFileInfo(app + "/" + file).isFile(), file);
+    // The log holds the start line alone: the end came before the finish.
+    QVERIFY2(scanLogBytes(f).endsWith("22.12.2026 2:48:48\r\n") && scanLogBytes(f).count("\r\n") == 1,
+             scanLogBytes(f).constData());
+}
+
+namespace {
+
+// One of two programs sharing a program folder, each in a folder of its own:
+// a scan runs when the end request comes, and the end's boxes let a minute
+// pass. Prints what it showed; returns what its message loop returned.
+int endingInstance(const QString &root, const QString &name)
+{
+    ChildServices services(root + QStringLiteral("/dosdevices"), root + QStringLiteral("/app"),
+                           root + QLatin1Char('/') + name);
+    int rc = -1;
+    {
+        OrvexApplication app;
+        app.show();
+        beginAScanAndLoseData(root + QStringLiteral("/app"));
+        services.dialogs.shown.clear();
+        services.dialogs.whileOpen = [&](const Shown &s) {
+            if (s.kind == Shown::Error)
+                services.queue.advance(60000);
+        };
+        QTimer::singleShot(0, qApp, [] {
+            std::fputs("ready\n", stdout);
+            std::fflush(stdout);
+        });
+        rc = QApplication::exec();
+    }
+    for (const Shown &s : services.dialogs.shown)
+        std::printf("%s\n", s.text.toUtf8().constData());
+    return rc;
+}
+
+} // namespace
+
+// A logout ends both at the same moment.
+void DesktopTest::twoInstancesEndAtOnce()
+{
+    OrvexFixture f;
+    const QString root = f.root(), app = f.programFolder();
+    QList<QProcess *> instances;
+    for (const char *name : {"one", "two"}) {
+        QVERIFY(QDir(root).mkpath(name));
+        auto *p = new QProcess(this);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ORVEX_ENDING_INSTANCE", root + QLatin1Char('|') + QLatin1String(name));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QCoreApplication::applicationFilePath(), {});
+        instances << p;
+    }
+    for (QProcess *p : instances)
+        QVERIFY(p->waitForReadyRead(60000) && p->readLine() == "ready\n");
+    for (QProcess *p : instances)
+        ::kill(pid_t(p->processId()), SIGTERM);
+    for (QProcess *p : instances) {
+        QVERIFY(p->waitForFinished(60000));
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p->exitCode(), 0);
+        const QString shown = QString::fromUtf8(p->readAllStandardOutput());
+        QCOMPARE(shown, BoxesOfAnExitWithoutData(app).join('\n') + '\n');
+    }
+    qDeleteAll(instances);
+    for (const char *file : {"Interface/Scan.orv", "Interface/Act.orv", "Interface/ListV.orv"})
+        QVERIFY2(QFileInfo(app + "/" + file).isFile(), file);
+    for (const char *name : {"one", "two"}) {
+        QFile log(root + "/" + QLatin1String(name) + "/Logs/Scan.log");
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(log.readAll().count("\r\n"), 1);
+    }
+}
+
+namespace {
+
+// Answers the next file dialog the desktop opens: notes the folder it opened
+// in and chooses `pick`, as a user would.
+void answerNextFileDialog(const QString &pick, QStringList &openedIn)
+{
+    auto *poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, pick, &openedIn] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->deleteLater();
+        poll->stop();
+        openedIn << dialog->directory().absolutePath();
+        dialog->selectFile(pick);
+        static_cast<QDialog *>(dialog)->accept(); // as the "Save" or "Choose" button
+    });
+    poll->start(10);
+}
+
+} // namespace
+
+void DesktopTest::dialogsAndTheCurrentFolder_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("run from its build folder") << false;
+    QTest::newRow("installed") << true;
+}
+
+// Run from its build folder, the program's save dialog leaves the current
+// folder where the user saved. Installed, its current folder is its own
+// per-user folder whatever the dialogs do, and they open in the home folder,
+// then where the user last chose.
+void DesktopTest::dialogsAndTheCurrentFolder()
+{
+    QFETCH(bool, installed);
+    OrvexFixture f;
+    const QString cwd = QDir::currentPath();
+    const QString home = f.drive('D') + "/home", reports = home + "/reports";
+    QVERIFY(QDir().mkpath(reports));
+    platform::DesktopDialogs dialogs;
+    if (installed)
+        dialogs.keepCurrentFolder(home);
+    const platform::SaveFileRequest request{QStringLiteral("Файлы отчета (*.log)"), QStringLiteral("log"), {}};
+    QStringList openedIn;
+
+    answerNextFileDialog(reports + "/one.log", openedIn);
+    QCOMPARE(dialogs.saveFile(nullptr, request), std::optional<QString>("D:\\home\\reports\\one.log"));
+    QCOMPARE(QDir::currentPath(), installed ? cwd : reports);
+
+    answerNextFileDialog(home, openedIn);
+    QCOMPARE(dialogs.browseFolder(nullptr, QStringLiteral("Папка")), std::optional<QString>("D:\\home"));
+    QCOMPARE(QDir::currentPath(), installed ? cwd : reports);
+
+    answerNextFileDialog(reports + "/two.log", openedIn);
+    QCOMPARE(dialogs.saveFile(nullptr, request), std::optional<QString>("D:\\home\\reports\\two.log"));
+    QCOMPARE(QDir::currentPath(), installed ? cwd : reports);
+
+    // Where the toolkit opens them otherwise is its own affair.
+    if (installed)
+        QCOMPARE(openedIn, (QStringList{home, reports, home}));
 }
 
 void DesktopTest::windowComesBackInItsState_data()
@@ -320,5 +530,13 @@ void DesktopTest::mainWindowTakesNoInputWhileAWindowIsOpen()
     QVERIFY(Form1->Timer1->enabled());
 }
 
-QTEST_MAIN(DesktopTest)
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList instance = qEnvironmentVariable("ORVEX_ENDING_INSTANCE").split(QLatin1Char('|'));
+    if (instance.size() == 2)
+        return endingInstance(instance.at(0), instance.at(1));
+    DesktopTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_desktop.moc"

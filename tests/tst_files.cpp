@@ -1078,14 +1078,22 @@ void TestFiles::reasonsComeFromTheErrorNumber()
         QCoreApplication::installTranslator(&russian);
     QCOMPARE(systemErrorText(ENOSPC), QString::fromLocal8Bit(std::strerror(ENOSPC)));
 
-    QString message;
+    QVERIFY(writeFile(c("Reason/Stream.orv"), "old"));
+    const std::optional<QString> message = failureOf([] {
+        FileStream stream(QStringLiteral("C:\\Reason\\Stream.orv"), FileStream::OpenReadWrite);
+        stream.write(QByteArray(100, 'n').constData(), 100);
+    });
+    QCOMPARE(message.value_or("<written>"),
+             QStringLiteral("Cannot create file \"%1\". %2").arg(c("Reason/Stream.orv"), systemErrorText(EFBIG)));
+
+    // A device is not opened at all: it might wait, or act.
+    QString device;
     try {
         FileStream full(QStringLiteral("/dev/full"), FileStream::OpenReadWrite);
-        full.write("x", 1);
     } catch (const Error &e) {
-        message = e.message();
+        device = e.message();
     }
-    QCOMPARE(message, QStringLiteral("Cannot create file \"/dev/full\". %1").arg(systemErrorText(ENOSPC)));
+    QCOMPARE(device, QStringLiteral("Cannot open file \"/dev/full\". %1").arg(systemErrorText(ENXIO)));
 
     QVERIFY(writeFile(c("Reason/State.orv"), "old"));
     const std::optional<QString> failed = failureOf(

@@ -10,6 +10,8 @@
 #include "shell/globals.h"
 #include "shell/mainwindow.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -120,6 +122,43 @@ private slots:
         QCOMPARE(Form1->JvLED1->lit(), !lit);
         f->advance(550);
         QCOMPARE(Form1->JvLED1->lit(), lit);
+    }
+
+    // A screen reader's press, and its toggle, run what a click runs.
+    void theSwitchFromAScreenReader()
+    {
+        QAccessibleInterface *sw = QAccessible::queryAccessibleInterface(Form1->JvSwitch1);
+        QVERIFY(sw && sw->actionInterface());
+        QCOMPARE(sw->text(QAccessible::Name), QStringLiteral("Включить антивирусную защиту"));
+        QAccessibleActionInterface *actions = sw->actionInterface();
+        QCOMPARE(actions->actionNames().mid(0, 2),
+                 (QStringList{QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction()}));
+        QVERIFY(!sw->state().checked);
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(Form1->JvSwitch1->isChecked() && sw->state().checked);
+        QVERIFY(monitorOn());
+        QVERIFY(Form1->JvLED1->active());
+        QCOMPARE(Form1->JvSimIndicator1->value(), 94);
+        f->advance(0);
+        QCOMPARE(shownRows(*Form1->Viruses1), QStringList{"1. Copy.exe"});
+
+        Form1->N22->trigger(); // checked: on
+        Form1->N22->trigger(); // unchecked: off
+        QVERIFY(!monitorOn());
+        actions->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(!Form1->JvSwitch1->isChecked());
+        QVERIFY(monitorOn());
+    }
+
+    // The round's last row is probed like the others.
+    void theLastDriveIsProbedToo()
+    {
+        QVERIFY(QFile::remove(f->drive('C') + QStringLiteral("/Copy.exe")));
+        f->mapDrive('J');
+        f->createOnDrive('J', QStringLiteral("Flash.scr"));
+        Form1->N22->trigger();
+        f->advance(0);
+        QCOMPARE(shownRows(*Form1->Viruses1), QStringList{"1. Flash.scr"});
     }
 
     void theInsertKeyMovesTheSwitchAlone()

@@ -6,6 +6,7 @@
 #include "killedchild.h"
 
 #include "platform/colors.h"
+#include "platform/files.h"
 #include "platform/installation.h"
 #include "platform/streaming.h"
 #include "platform/widgets/components.h"
@@ -28,7 +29,10 @@
 #include <QSlider>
 #include <QTest>
 
+#include <cstdio>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using platform::TColor;
 namespace clr = platform::clr;
@@ -128,6 +132,25 @@ int killedExitChild(const QString &programFolder, qint64 sizeLimit)
     return 0; // not reached when the limit was hit
 }
 
+// The child of the installed start: this test program, laid out as the
+// install lays the program, starts the way the program does and tells
+// where it keeps its files.
+int installedChild(const QString &startFolder)
+{
+    ChildServices services(startFolder + QStringLiteral("/no-drives"), QString(), startFolder);
+    try {
+        platform::settleFolders();
+    } catch (const platform::Error &e) {
+        std::printf("error: %s\n", e.message().toUtf8().constData());
+        return 2;
+    }
+    OrvexApplication app;
+    std::printf("installed: %d\ncurrent: %s\nprogram: %s\n", int(platform::runsInstalled()),
+                QDir::currentPath().toUtf8().constData(), platform::programFolder().toUtf8().constData());
+    app.shutdown();
+    return 0;
+}
+
 } // namespace
 
 class StateFilesTest : public QObject {
@@ -142,11 +165,19 @@ private slots:
     void damagedFilesAtStart();
     void anotherCurrentFolder();
     void readOnlyProgramFolderAtExit();
+    void scanBarIsWrittenBeforeTheActionsBar();
     void exitKilledMidwayKeepsThePreviousFilesWhole();
+    void levelFileThatWouldLockOrHideTheLevel_data();
+    void levelFileThatWouldLockOrHideTheLevel();
+    void specialFilesAreRefusedAtOnce_data();
+    void specialFilesAreRefusedAtOnce();
+    void streamsUpToTheLimitAreRead_data();
+    void streamsUpToTheLimitAreRead();
     void hostileStreamsAreRefused_data();
     void hostileStreamsAreRefused();
     void perUserFolderOfAnInstalledProgram_data();
     void perUserFolderOfAnInstalledProgram();
+    void anInstalledProgramStartsInItsPerUserFolder();
 };
 
 void StateFilesTest::firstStartThenSecondStart()
@@ -404,6 +435,34 @@ void StateFilesTest::readOnlyProgramFolderAtExit()
     QCOMPARE(bytesOf(app + "/Data/StScan.res"), level1);
 }
 
+// With the scan bar's file read-only, the first box of the main window names
+// it and the actions bar, changed by the scheme, is not written after it.
+void StateFilesTest::scanBarIsWrittenBeforeTheActionsBar()
+{
+    OrvexFixture f;
+    const QString app = f.programFolder();
+    f.start();
+    f.stop();
+    const QByteArray actionsBefore = bytesOf(app + "/Interface/Act.orv");
+    QVERIFY(actionsBefore.startsWith("TPF0"));
+
+    f.start();
+    Options->RadioButton2->click(); // "Красная" recolours both bars
+    QVERIFY(QFile::setPermissions(app + "/Interface/Scan.orv", QFileDevice::ReadOwner));
+    f.dialogs.shown.clear();
+    f.stop();
+    QFile::setPermissions(app + "/Interface/Scan.orv", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(f.dialogs.errors(),
+             QStringList{"Cannot create file \"" + app + "/Interface/Scan.orv\". Permission denied."});
+    QCOMPARE(bytesOf(app + "/Interface/Act.orv"), actionsBefore);
+
+    // Unhindered, the same exit does change it.
+    f.start();
+    Options->RadioButton2->click();
+    f.stop();
+    QVERIFY(bytesOf(app + "/Interface/Act.orv") != actionsBefore);
+}
+
 void StateFilesTest::exitKilledMidwayKeepsThePreviousFilesWhole()
 {
     OrvexFixture f;
@@ -440,6 +499,170 @@ void StateFilesTest::exitKilledMidwayKeepsThePreviousFilesWhole()
     QVERIFY(!Form1->Viruses1->showDrive());
 }
 
+void StateFilesTest::levelFileThatWouldLockOrHideTheLevel_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<QString>("error"); // empty: taken
+    QTest::addColumn<int>("level");
+    const QByteArray bar = StreamBuilder().name("QSlider").name("JvTrackBar1").bytes;
+    const auto with = [&](const QByteArray &property, const QByteArray &value) {
+        return StreamBuilder(bar).count(1).name(property).raw(value).count(0).bytes;
+    };
+    const QString invalid = QStringLiteral("Error reading JvTrackBar1.%1: Invalid property value.");
+    QTest::newRow("what the program writes")
+        << StreamBuilder(bar).count(2).name("Max").raw("\x03\x04").name("Position").raw("\x03\x04").count(0).bytes
+        << QString() << 2;
+    QTest::newRow("range from -5") << with("Min", "\x03\x09") << invalid.arg("Min") << 0;
+    QTest::newRow("range up to 5") << with("Max", "\x03\x0A") << invalid.arg("Max") << 0;
+    QTest::newRow("range up to 1") << with("Max", "\x03\x02") << invalid.arg("Max") << 0;
+    QTest::newRow("level 3") << with("Position", "\x03\x06") << invalid.arg("Position") << 0;
+    QTest::newRow("level -1") << with("Position", "\x03\x01") << invalid.arg("Position") << 0;
+    QTest::newRow("hidden") << StreamBuilder(bar).count(1).boolean("Visible", false).count(0).bytes
+                            << invalid.arg("Visible") << 0;
+    QTest::newRow("locked") << StreamBuilder(bar).count(1).boolean("Enabled", false).count(0).bytes
+                            << invalid.arg("Enabled") << 0;
+    QTest::newRow("hidden before a level")
+        << StreamBuilder(bar).count(3).boolean("Visible", false).name("Max").raw("\x03\x04").name("Position")
+               .raw("\x03\x04").count(0).bytes
+        << invalid.arg("Visible") << 0;
+}
+
+// The bar always offers the three levels; a file that says otherwise gets
+// the box, the bar keeps its design, and what is written back is sound.
+void StateFilesTest::levelFileThatWouldLockOrHideTheLevel()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(QString, error);
+    QFETCH(int, level);
+    OrvexFixture f;
+    f.createFile(f.programFolder() + "/Data/StScan.res", stream);
+    for (int run = 0; run < 2; ++run) {
+        f.start();
+        QCOMPARE(f.dialogs.errors(), run == 0 && !error.isEmpty() ? QStringList{error} : QStringList());
+        const QSlider *bar = Options->JvTrackBar1;
+        QCOMPARE(bar->value(), level);
+        QCOMPARE(bar->minimum(), 0);
+        QCOMPARE(bar->maximum(), 2);
+        QVERIFY(!bar->isHidden() && bar->isEnabled());
+        f.dialogs.shown.clear();
+        f.stop();
+    }
+}
+
+void StateFilesTest::specialFilesAreRefusedAtOnce_data()
+{
+    QTest::addColumn<QString>("file");   // under the fixture's root
+    QTest::addColumn<bool>("fifo");      // else a folder
+    QTest::addColumn<QStringList>("atStart");
+    QTest::addColumn<QStringList>("atExit");
+    const QString unreadable = QStringLiteral("Cannot open file \"%1\". %2.");
+    const QString unwritable = QStringLiteral("Cannot create file \"%1\". %2.");
+    const QString fifo = QStringLiteral("No such device or address"), folder = QStringLiteral("Is a directory");
+    // A named pipe would hold up the open until some other program wrote
+    // to it; a folder must not stay open for the run.
+    QTest::newRow("pipe as the list file") << "app/Interface/ListV.orv" << true
+                                           << QStringList{unreadable.arg("%R/app/Interface/ListV.orv", fifo)}
+                                           << QStringList{unwritable.arg("%R/app/Interface/ListV.orv", fifo)};
+    QTest::newRow("pipe as the level file") << "app/Data/StScan.res" << true
+                                            << QStringList{unreadable.arg("%R/app/Data/StScan.res", fifo)}
+                                            << QStringList{unwritable.arg("%R/app/Data/StScan.res", fifo)};
+    QTest::newRow("folder as the list file") << "app/Interface/ListV.orv" << false
+                                             << QStringList{unreadable.arg("%R/app/Interface/ListV.orv", folder)}
+                                             << QStringList{unwritable.arg("%R/app/Interface/ListV.orv", folder)};
+    QTest::newRow("folder as the level file") << "app/Data/StScan.res" << false
+                                              << QStringList{unreadable.arg("%R/app/Data/StScan.res", folder)}
+                                              << QStringList{unwritable.arg("%R/app/Data/StScan.res", folder)};
+    QTest::newRow("pipe as a file written only") << "app/Data/LastScan.orv" << true << QStringList()
+                                                 << QStringList{unwritable.arg("%R/app/Data/LastScan.orv", fifo)};
+    QTest::newRow("pipe as the report file") << "cwd/Logs/Scan.log" << true << QStringList()
+                                             << QStringList{unwritable.arg("%R/cwd/Logs/Scan.log", fifo)};
+}
+
+// Refused with a box at once, left where it stands, and never held open.
+void StateFilesTest::specialFilesAreRefusedAtOnce()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, fifo);
+    QFETCH(QStringList, atStart);
+    QFETCH(QStringList, atExit);
+    OrvexFixture f;
+    const QString path = f.root() + "/" + file;
+    QFile::remove(path);
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    if (fifo)
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    else
+        QVERIFY(QDir().mkpath(path));
+    atStart.replaceInStrings("%R", f.root());
+    atExit.replaceInStrings("%R", f.root());
+    f.start();
+    QCOMPARE(f.dialogs.errors(), atStart);
+    QVERIFY(Form1->isVisible());
+    QCOMPARE(Options->JvTrackBar1->value(), 0);
+    const auto heldOpen = [&] {
+        QStringList held;
+        const QDir fds("/proc/self/fd");
+        for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            if (QFile::symLinkTarget(fds.filePath(fd)) == QFileInfo(path).canonicalFilePath())
+                held << fd;
+        return held;
+    };
+    QCOMPARE(heldOpen(), QStringList());
+    // The file written after a refused one is left as it was.
+    const qsizetype refused = StateFiles.indexOf(file.mid(4));
+    const QString next = refused >= 0 && refused + 1 < StateFiles.size()
+                             ? f.programFolder() + "/" + StateFiles.at(refused + 1) : QString();
+    const QByteArray nextBefore = bytesOf(next);
+    f.dialogs.shown.clear();
+    f.stop();
+    QCOMPARE(f.dialogs.errors(), atExit);
+    struct stat st;
+    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &st), 0);
+    QCOMPARE(S_ISFIFO(st.st_mode), fifo);
+    QCOMPARE(S_ISDIR(st.st_mode), !fifo);
+    if (!next.isEmpty())
+        QCOMPARE(bytesOf(next), nextBefore);
+}
+
+void StateFilesTest::streamsUpToTheLimitAreRead_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("4 MiB") << platform::MaxStreamSize << true;
+    QTest::newRow("4 MiB and 1 byte") << platform::MaxStreamSize + 1 << false;
+}
+
+// A list file of a given size that is a sound stream all through: a font
+// name to fill it, then show-drive off over and over.
+void StateFilesTest::streamsUpToTheLimitAreRead()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, taken);
+    const QByteArray head = StreamBuilder().name("platform::PlayListBox").name("Viruses1").bytes;
+    const QByteArray drive = StreamBuilder().boolean("ShowDrive", false).bytes.mid(5);
+    const auto varint = [](quint64 n) {
+        QByteArray out;
+        for (; n >= 0x80; n >>= 7)
+            out += char(0x80 | (n & 0x7F));
+        return out + char(n);
+    };
+    const qint64 fontFrame = 1 + 9 + 1 + 1; // name, tag, length of at most 127
+    const qint64 count = (size - head.size() - 3 - fontFrame - 1 - 60) / drive.size();
+    const qint64 faceLength = size - head.size() - varint(count + 1).size() - count * drive.size() - fontFrame - 1;
+    QVERIFY(faceLength > 0 && faceLength < 128);
+    QByteArray stream = head + varint(count + 1) + "\x09" "Font.Name\x04" + char(faceLength) + QByteArray(faceLength, 'A');
+    for (qint64 i = 0; i < count; ++i)
+        stream += drive;
+    stream += '\0';
+    QCOMPARE(stream.size(), size);
+
+    OrvexFixture f;
+    f.createFile(f.programFolder() + "/Interface/ListV.orv", stream);
+    f.start();
+    QCOMPARE(f.dialogs.errors(), taken ? QStringList() : QStringList{"Invalid stream format."});
+    QCOMPARE(Form1->Viruses1->showDrive(), !taken);
+}
+
 void StateFilesTest::hostileStreamsAreRefused_data()
 {
     QTest::addColumn<QByteArray>("stream");
@@ -463,6 +686,12 @@ void StateFilesTest::hostileStreamsAreRefused_data()
     QTest::newRow("colour that is none") << property("Color", "\x03\xF0\xAC\xD1\x91\x02") << invalid.arg("Color");
     QTest::newRow("negative width") << property("Width", "\x03\x09") << invalid.arg("Width");
     QTest::newRow("rows higher than 255") << property("ItemHeight", "\x03\x80\x04") << invalid.arg("ItemHeight");
+    // Ten groups of seven bits hold 64 bits: a tenth byte above 1 carries
+    // bits that fit nowhere, and is no 0.
+    QTest::newRow("tenth number byte 2") << property("ItemHeight", "\x03" + QByteArray(9, '\x80') + "\x02")
+                                         << "Invalid stream format";
+    QTest::newRow("tenth number byte 3") << property("ItemHeight", "\x03" + QByteArray(9, '\x80') + "\x03")
+                                         << "Invalid stream format";
     QTest::newRow("child the list does not own")
         << StreamBuilder(list).count(0).count(1).name("QSlider").name("JvTrackBar1").count(0).count(0).bytes
         << "Error reading Viruses1: component JvTrackBar1 of class QSlider not found";
@@ -518,10 +747,45 @@ void StateFilesTest::perUserFolderOfAnInstalledProgram()
     QVERIFY(!platform::runsInstalled());
 }
 
+// With the install's marker beside it, the program moves into its per-user
+// folder before its first window, and keeps its files there.
+void StateFilesTest::anInstalledProgramStartsInItsPerUserFolder()
+{
+    OrvexFixture f;
+    const QString root = f.root();
+    QVERIFY(QDir(root).mkpath("bin") && QDir(root).mkpath("share/orvex") && QDir(root).mkpath("start"));
+    f.createFile(root + "/share/orvex/installed", "");
+    const QString exe = root + "/bin/" + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    if (::link(QFile::encodeName(QCoreApplication::applicationFilePath()).constData(),
+               QFile::encodeName(exe).constData()) != 0)
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), exe));
+    const QString data = root + "/data";
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ORVEX_INSTALLED_CHILD", root + "/start");
+    env.insert("XDG_DATA_HOME", data);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(exe, {});
+    QVERIFY(child.waitForFinished(120000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()),
+             "installed: 1\ncurrent: " + data + "/Orvex\nprogram: " + data + "/Orvex/\n");
+    QCOMPARE(child.exitCode(), 0);
+    // Its folders and files are there, and none in the folder it started in.
+    for (const char *file : {"Data", "Logs/Scan.log", "Interface/ListV.orv", "Data/StScan.res"})
+        QVERIFY2(QFileInfo::exists(data + "/Orvex/" + file), file);
+    QCOMPARE(entriesUnder(root + "/start"), QStringList());
+}
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
+    const QString installedStart = qEnvironmentVariable("ORVEX_INSTALLED_CHILD");
+    if (!installedStart.isEmpty())
+        return installedChild(installedStart);
     const QString childFolder = qEnvironmentVariable("ORVEX_KILLED_EXIT_CHILD");
     if (!childFolder.isEmpty())
         return killedExitChild(childFolder, qEnvironmentVariable("ORVEX_KILLED_EXIT_LIMIT").toLongLong());

@@ -367,6 +367,26 @@ private slots:
         QCOMPARE(at, (std::vector<qint64>{100, 400, 750, 1050}));
     }
 
+    // Turned off and on again by its own handler, it is a timer just turned
+    // on: the next tick follows the end of this one at once.
+    void threadTimerTurnedOffAndOnInItsOwnTick()
+    {
+        TimerQueue q(TimerQueue::Mode::Virtual);
+        TThreadTimer t(&q, 300, true);
+        std::vector<qint64> at;
+        t.setOnTimer([&] {
+            at.push_back(q.now());
+            if (at.size() == 1) {
+                q.advance(50); // this tick takes 50 ms
+                t.setEnabled(false);
+                t.setEnabled(true);
+                QVERIFY(t.enabled());
+            }
+        });
+        q.advance(700);
+        QCOMPARE(at, (std::vector<qint64>{0, 50, 350, 650}));
+    }
+
     void threadTimerNewIntervalAppliesToTheWaitUnderWay_data()
     {
         QTest::addColumn<int>("interval");

@@ -127,6 +127,7 @@ private slots:
     void deleteWhatBecameAFolder_data();
     void deleteWhatBecameAFolder();
     void deleteALink();
+    void deleteWhileTheListIsRebuilt_data();
     void deleteWhileTheListIsRebuilt();
     void deleteFolderTree_data();
     void deleteFolderTree();
@@ -348,25 +349,56 @@ void TreatmentTest::deleteALink()
     QCOMPARE(shownRows(*Form1->Viruses1), QStringList());
 }
 
+void TreatmentTest::deleteWhileTheListIsRebuilt_data()
+{
+    QTest::addColumn<bool>("fileStillThere");
+    QTest::newRow("after the file went") << false;
+    QTest::newRow("while the file is still there") << true;
+}
+
+// The list is made anew while a message of the deletion is open: the entry
+// of the file that went is found wherever it now stands, and only it goes.
 void TreatmentTest::deleteWhileTheListIsRebuilt()
 {
+    QFETCH(bool, fileStillThere);
     Scanned s;
     const QString autoExe = s.f.createOnDrive('C', "Auto.exe", "auto");
     pick(0);
-    // A monitor round while the message is open: the list is made anew.
-    s.f.dialogs.whileOpen = [&](const Shown &) {
+    const QString copyFoundAt = Form1->Viruses1->foundAt(0);
+    QString blocker;
+    if (fileStillThere) {
+        // Since the scan a folder stands there, holding a subfolder the
+        // deletion leaves and names in a message; while that message is open
+        // the subfolder goes, so the folder can go after it.
+        QVERIFY(QFile::remove(s.copy));
+        blocker = s.copy + "/sub";
+        QVERIFY(QDir().mkpath(blocker));
+        if (!FileSetAttr(blocker, faHidden))
+            QSKIP("cannot mark a folder hidden here");
+    }
+    QStringList rowsWhileOpen;
+    s.f.dialogs.whileOpen = [&](const Shown &shown) {
+        if (fileStillThere != shown.text.startsWith("Could NOT delete"))
+            return;
+        if (fileStillThere)
+            QVERIFY(QDir(blocker).removeRecursively());
+        // A round of its own: the entry, if its file is there, at another row.
         Form1->Viruses1->clearItems();
-        for (const char *pattern : {"C:\\Copy.exe", "C:\\Auto.exe", "C:\\Host.exe"})
-            Form1->ProbePattern(QString::fromLatin1(pattern));
+        Form1->ProbePattern(QStringLiteral("C:\\Auto.exe"));
+        if (fileStillThere)
+            Form1->Viruses1->addItem(QStringLiteral("Copy.exe"), copyFoundAt);
+        Form1->ProbePattern(QStringLiteral("C:\\Host.exe"));
+        rowsWhileOpen = shownRows(*Form1->Viruses1);
         s.f.advance(500);
     };
     press(Treatment::Delete, Via::SideBar);
 
-    QCOMPARE(s.f.dialogs.messages(), QStringList{"Зараженный файл: Copy.exe удален!"});
+    QCOMPARE(rowsWhileOpen, fileStillThere ? (QStringList{"1. Auto.exe", "2. Copy.exe", "3. Host.exe"})
+                                           : (QStringList{"1. Auto.exe", "2. Host.exe"}));
+    QCOMPARE(s.f.dialogs.messages().last(), QStringLiteral("Зараженный файл: Copy.exe удален!"));
     QVERIFY(!QFileInfo::exists(s.copy));
     QCOMPARE(contentOf(autoExe), QByteArray("auto"));
     QCOMPARE(contentOf(s.host), QByteArray("host"));
-    // The rebuilt list is left as the round made it.
     QCOMPARE(shownRows(*Form1->Viruses1), (QStringList{"1. Auto.exe", "2. Host.exe"}));
 }
 
@@ -585,6 +617,14 @@ void TreatmentTest::cureFailures()
     press(Treatment::Cure, Via::Popup);
     QCOMPARE(s.f.dialogs.errors(), QStringList{"File not found."});
     QCOMPARE(contentOf(cured), QByteArray("previous"));
+
+    // A named pipe in its place: refused at once, not waited on for a writer.
+    QCOMPARE(::mkfifo(QFile::encodeName(s.copy).constData(), 0644), 0);
+    s.f.dialogs.shown.clear();
+    press(Treatment::Cure, Via::Popup);
+    QCOMPARE(s.f.dialogs.errors().size(), 1);
+    QCOMPARE(contentOf(cured), QByteArray("previous"));
+    QCOMPARE(entriesOf(s.f.programFolder() + "/Cureds"), QStringList{"NEW.novir"});
 }
 
 void TreatmentTest::cureOntoWhatItMayNotReplace_data()

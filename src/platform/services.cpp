@@ -156,9 +156,11 @@ void DesktopDialogs::showError(QWidget *owner, const QString &text)
 
 std::optional<QString> DesktopDialogs::browseFolder(QWidget *owner, const QString &title)
 {
-    const QString chosen = QFileDialog::getExistingDirectory(owner, title, QString(), QFileDialog::ShowDirsOnly);
+    const QString chosen = QFileDialog::getExistingDirectory(owner, title, m_startFolder, QFileDialog::ShowDirsOnly);
     if (chosen.isEmpty())
         return std::nullopt;
+    if (m_keepCurrentFolder)
+        m_startFolder = chosen;
     return windowsPathOf(chosen);
 }
 
@@ -170,15 +172,23 @@ std::optional<QString> DesktopDialogs::saveFile(QWidget *owner, const SaveFileRe
     dialog.setNameFilter(request.filter);
     dialog.setDefaultSuffix(request.defaultExt);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (!m_startFolder.isEmpty())
+        dialog.setDirectory(m_startFolder);
     if (!request.fileName.isEmpty())
         dialog.selectFile(hostPathOf(request.fileName).value_or(request.fileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QString chosen = dialog.selectedFiles().constFirst();
-    // Like the desktop's own save dialog, leave the current folder where the
-    // user saved.
-    QDir::setCurrent(QFileInfo(chosen).absolutePath());
+    noteChosenFolder(QFileInfo(chosen).absolutePath());
     return windowsPathOf(chosen);
+}
+
+void DesktopDialogs::noteChosenFolder(const QString &folder)
+{
+    if (m_keepCurrentFolder)
+        m_startFolder = folder;
+    else
+        QDir::setCurrent(folder);
 }
 
 void DesktopDialogs::showModal(QDialog *window, QWidget *owner)

@@ -66,15 +66,32 @@ public:
     }
 };
 
-// The real desktop's dialogs.
+// The real desktop's dialogs. Like the desktop's own, the save dialog leaves
+// the current folder where the user saved, unless told to keep it.
 class DesktopDialogs : public Dialogs {
 public:
+    // For an installed program, whose current folder is its own hidden
+    // per-user folder: the dialogs leave the current folder alone and open
+    // in `startFolder` (the user's home), later in the folder last chosen.
+    void keepCurrentFolder(const QString &startFolder)
+    {
+        m_keepCurrentFolder = true;
+        m_startFolder = startFolder;
+    }
+
     void showMessage(QWidget *owner, const QString &text) override;
     void showError(QWidget *owner, const QString &text) override;
     std::optional<QString> browseFolder(QWidget *owner, const QString &title) override;
     std::optional<QString> saveFile(QWidget *owner, const SaveFileRequest &request) override;
     void showModal(QDialog *window) override { showModal(window, nullptr); }
     void showModal(QDialog *window, QWidget *owner) override;
+
+private:
+    // Where the user chose: the next dialog's folder, or the current one.
+    void noteChosenFolder(const QString &folder);
+
+    bool m_keepCurrentFolder = false;
+    QString m_startFolder; // empty: the current folder
 };
 
 struct Services {

@@ -322,19 +322,30 @@ std::vector<ComponentClass> buildRegistry()
         add(PlayListBox::staticMetaObject, std::move(p));
     }
     {
-        // The range comes before the position, so that a stored position
-        // lands inside the stored range.
+        // The only track bar is the protection level's: levels 0 to 2, always
+        // shown and usable. A stream that moves its range, hides it or locks
+        // it would take the level out of the user's hands, so it is refused
+        // as damaged rather than applied. The range comes before the
+        // position, so that a stored position is checked against the range
+        // in force.
         std::vector<Property> p;
         addControl(p);
-        constexpr qint64 Reach = 10000;
+        for (Property &flag : p)
+            if (qstrcmp(flag.name, "Visible") == 0 || qstrcmp(flag.name, "Enabled") == 0)
+                flag.set = [set = flag.set](QObject &o, const Value &v) {
+                    if (v.tag != TagTrue)
+                        throw InvalidValue{};
+                    set(o, v);
+                };
+        constexpr qint64 Lowest = 0, Highest = 2;
         p.push_back(intProperty<QSlider>(
-            "Min", -Reach, Reach, 0, [](const QSlider &s) { return qint64(s.minimum()); },
+            "Min", Lowest, Lowest, 0, [](const QSlider &s) { return qint64(s.minimum()); },
             [](QSlider &s, qint64 v) { s.setMinimum(int(v)); }));
         p.push_back(intProperty<QSlider>(
-            "Max", -Reach, Reach, 10, [](const QSlider &s) { return qint64(s.maximum()); },
+            "Max", Highest, Highest, 10, [](const QSlider &s) { return qint64(s.maximum()); },
             [](QSlider &s, qint64 v) { s.setMaximum(int(v)); }));
         p.push_back(intProperty<QSlider>(
-            "Position", -Reach, Reach, 0, [](const QSlider &s) { return qint64(s.value()); },
+            "Position", Lowest, Highest, 0, [](const QSlider &s) { return qint64(s.value()); },
             [](QSlider &s, qint64 v) { s.setValue(int(v)); }));
         add(QSlider::staticMetaObject, std::move(p));
     }

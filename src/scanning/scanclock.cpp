@@ -24,6 +24,11 @@ void setLabelText(QLabel *label, QStringView text)
 
 void completeScan(TForm1 &f)
 {
+    // The program is ending: no finish texts, no log lines, no box.
+    if (EndOfRunBegun) {
+        f.Timer1->setEnabled(false);
+        return;
+    }
     f.Timer1->setEnabled(false);
     f.TimerC->setEnabled(false);
     // The two mirrors keep showing 100 until the next tick.

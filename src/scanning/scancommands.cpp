@@ -22,6 +22,9 @@ const QString ComputerScanStarted = QStringLiteral("Сканирование к�
 // and the earlier scan is left without a finish line.
 void TForm1::beginScan(const QString &logPrefix, bool playEnabled)
 {
+    // The tray menu outlives the report window by a moment at the end of run.
+    if (EndOfRunBegun)
+        return;
     // The label and the log line take a time stamp each.
     TimeScan->setText(QStringLiteral("Запущено в: ") + platform::timeStampText());
     LogF->SLOG->append(logPrefix + platform::timeStampText());

@@ -18,6 +18,7 @@ TForm1 *Form1 = nullptr;
 TOptions *Options = nullptr;
 TAboutProg *AboutProg = nullptr;
 TLogF *LogF = nullptr;
+bool EndOfRunBegun = false;
 
 const QString ApplicationTitle = QStringLiteral("Orvex");
 
@@ -47,6 +48,7 @@ OrvexApplication::OrvexApplication()
     }
 
     using platform::runHandler;
+    EndOfRunBegun = false;
     Form1 = new TForm1;
     runHandler(Form1, [] { Form1->FormCreate(Form1); });
     Options = new TOptions;
@@ -89,6 +91,12 @@ void OrvexApplication::shutdown()
     // Once the end of run has begun, a further request ends the process the
     // system's way, as a second Ctrl+C does.
     m_endRequests.reset();
+    // A scan in progress stops with the program: its clock and pollers end
+    // here, before any box of the end of run can let them tick.
+    EndOfRunBegun = true;
+    Form1->Timer1->setEnabled(false);
+    Form1->TimerC->setEnabled(false);
+    Form1->ScanFolderTimer->setEnabled(false);
     using platform::runHandler;
     runHandler(nullptr, [] { LogF->FormDestroy(LogF); });
     delete LogF;

@@ -10,6 +10,7 @@
 #endif
 
 #include <QApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -42,6 +43,10 @@ int main(int argc, char *argv[])
         dialogs.showError(nullptr, e.message());
         return 1;
     }
+    // Its current folder is where its Data, Logs and Viruses folders live:
+    // a dialog must not move it, nor open in that hidden folder.
+    if (platform::runsInstalled())
+        dialogs.keepCurrentFolder(QDir::homePath());
 
     OrvexApplication app;
     return app.exec();

@@ -52,6 +52,45 @@ bool isLinkLike(const struct stat &st)
     return S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink > 1);
 }
 
+// A FIFO, a device or a socket would make an open or a read wait for another
+// program, or act on hardware: such a file is refused before it is opened,
+// with the system's own answer for a file that is not there to be read.
+constexpr int NotARegularFile = ENXIO;
+
+bool isSpecial(const struct stat &st)
+{
+    return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode);
+}
+
+// Opens an existing regular file for reading only, never waiting on it:
+// the descriptor, or -1 with errno set (EISDIR, NotARegularFile).
+int openRegularForReading(const Bytes &host)
+{
+    struct stat st;
+    if (::stat(host.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : NotARegularFile;
+        return -1;
+    }
+    // What was looked at may have been swapped since: the open does not
+    // wait, and what it opened is looked at again.
+    const int fd = ::open(host.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    int error = 0;
+    if (::fstat(fd, &st) != 0)
+        error = errno;
+    else if (!S_ISREG(st.st_mode))
+        error = S_ISDIR(st.st_mode) ? EISDIR : NotARegularFile;
+    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        error = errno;
+    if (error) {
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
 mode_t newFileMode()
 {
     const mode_t mask = ::umask(0);
@@ -63,7 +102,7 @@ mode_t newFileMode()
 // is asked for first, so that a full disk leaves the old content as it was.
 void writeInPlace(const Bytes &host, const QString &shown, const QByteArray &content, int folderError)
 {
-    const int fd = ::open(host.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(host.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         throw creationError(shown, errno);
     const auto fail = [&](int error) {
@@ -74,7 +113,9 @@ void writeInPlace(const Bytes &host, const QString &shown, const QByteArray &con
     if (::fstat(fd, &st) != 0)
         fail(errno);
     if (!S_ISREG(st.st_mode) || st.st_nlink > 1)
-        fail(folderError);
+        fail(S_ISREG(st.st_mode) ? folderError : NotARegularFile);
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        fail(errno);
     if (content.size() > st.st_size && ::fallocate(fd, 0, 0, content.size()) != 0
         && errno != EOPNOTSUPP && errno != ENOSYS)
         fail(errno);
@@ -94,7 +135,12 @@ FileStream::FileStream(const QString &path, Mode mode)
 {
     const detail::Resolved resolved = detail::resolve(path);
     m_hostPath = resolved.error ? path : hostText(resolved.host);
+    // A constructor that throws runs no destructor: what it opened, it closes.
     const auto fail = [&](int errorNumber) {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
         const QString text = mode == Create ? QStringLiteral("Cannot create file \"%1\". %2")
                                             : QStringLiteral("Cannot open file \"%1\". %2");
         throw Error(text.arg(resolved.shown, systemErrorText(errorNumber)));
@@ -104,12 +150,9 @@ FileStream::FileStream(const QString &path, Mode mode)
     const Bytes &host = resolved.host;
 
     if (mode == OpenRead) {
-        m_fd = ::open(host.constData(), O_RDONLY | O_CLOEXEC);
+        m_fd = openRegularForReading(host);
         if (m_fd < 0)
             fail(errno);
-        struct stat st;
-        if (::fstat(m_fd, &st) == 0 && S_ISDIR(st.st_mode))
-            fail(EISDIR);
         return;
     }
 
@@ -119,13 +162,22 @@ FileStream::FileStream(const QString &path, Mode mode)
         const bool there = detail::lstatHost(host, st);
         if (there && S_ISDIR(st.st_mode))
             fail(EISDIR);
+        if (there && isSpecial(st))
+            fail(NotARegularFile);
         if (mode == OpenReadWrite) {
             if (there && S_ISLNK(st.st_mode))
                 fail(ELOOP);
             if (there && detail::isReadOnly(st))
                 fail(EACCES);
-            m_fd = ::open(host.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+            m_fd = ::open(host.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
             if (m_fd < 0)
+                fail(errno);
+            struct stat opened;
+            if (::fstat(m_fd, &opened) != 0)
+                fail(errno);
+            if (!S_ISREG(opened.st_mode))
+                fail(NotARegularFile);
+            if (::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK) != 0)
                 fail(errno);
             return;
         }
@@ -137,7 +189,8 @@ FileStream::FileStream(const QString &path, Mode mode)
         }
         if (there && detail::isReadOnly(st))
             fail(EACCES);
-        m_fd = ::open(host.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (there ? 0 : O_EXCL), 0666);
+        m_fd = ::open(host.constData(),
+                      O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (there ? 0 : O_EXCL), 0666);
         if (m_fd < 0) {
             if (errno == EEXIST || errno == ELOOP)
                 continue; // something was put there meanwhile: look again
@@ -151,7 +204,9 @@ FileStream::FileStream(const QString &path, Mode mode)
             m_fd = -1;
             continue;
         }
-        if (::ftruncate(m_fd, 0) != 0)
+        if (!S_ISREG(opened.st_mode))
+            fail(NotARegularFile);
+        if (::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK) != 0 || ::ftruncate(m_fd, 0) != 0)
             fail(errno);
         return;
     }
@@ -222,15 +277,8 @@ int BlockReader::open(const QString &path)
     const detail::Resolved resolved = detail::resolve(path);
     if (resolved.error || path.isEmpty())
         return ENOENT;
-    m_fd = ::open(resolved.host.constData(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0)
-        return errno;
-    struct stat st;
-    if (::fstat(m_fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        close();
-        return EISDIR;
-    }
-    return 0;
+    m_fd = openRegularForReading(resolved.host);
+    return m_fd < 0 ? errno : 0;
 }
 
 qint64 BlockReader::read(char *buffer, qint64 count)
@@ -331,6 +379,9 @@ int ReplacingWriter::open(const QString &path, FolderLinks links)
     const bool there = detail::lstatHost(m_target, st);
     if (there && S_ISDIR(st.st_mode))
         return EISDIR;
+    // Not replaced either: it is not one of ours.
+    if (there && isSpecial(st))
+        return NotARegularFile;
     if (there && S_ISREG(st.st_mode) && detail::isReadOnly(st))
         return EACCES;
     const mode_t mode = there && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : newFileMode();

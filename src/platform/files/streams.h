@@ -7,7 +7,9 @@
 // for writing fails with "Permission denied", as on the desktop. Nothing is
 // ever written through a link: creating a file where a link (or a second
 // name of another file) stands replaces the link with a file of our own, and
-// opening one for writing fails.
+// opening one for writing fails. A FIFO, device or socket is never opened
+// in a way that could wait: reading, writing or replacing one fails at once
+// with "No such device or address" (ENXIO), and it is left where it stands.
 
 #include <QByteArray>
 #include <QString>
@@ -41,8 +43,9 @@ public:
     BlockReader(const BlockReader &) = delete;
     BlockReader &operator=(const BlockReader &) = delete;
 
-    // Opens an existing file for reading only: 0 or an errno value (ENOENT
-    // also for a path that names no file at all).
+    // Opens an existing regular file for reading only: 0 or an errno value
+    // (ENOENT also for a path that names no file at all, EISDIR or ENXIO for
+    // a folder or a special file).
     int open(const QString &path);
     // Reads up to count bytes, fewer only at the end of the file; returns
     // the count read, or -1 with errno set.

@@ -3,6 +3,8 @@
 #include "platform/services.h"
 #include "platform/timers.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
@@ -200,8 +202,60 @@ void Led::paintEvent(QPaintEvent *)
 
 // ---------------------------------------------------------------- ToggleSwitch
 
+namespace {
+
+// What a screen reader sees of the switch: a check box whose press, and
+// whose toggle, do what a click does, handler included. The toolkit's own
+// button would only move the lever for a checkable button, leaving a user
+// who cannot click no way to run the switch's command.
+class ToggleSwitchAccessible : public QAccessibleWidget {
+public:
+    explicit ToggleSwitchAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::CheckBox) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = switchWidget()->isChecked();
+        return s;
+    }
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (widget()->isEnabled())
+            names << pressAction() << toggleAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction() || action == toggleAction()) {
+            if (widget()->isEnabled())
+                switchWidget()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+private:
+    ToggleSwitch *switchWidget() const { return static_cast<ToggleSwitch *>(widget()); }
+};
+
+QAccessibleInterface *toggleSwitchAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(ToggleSwitch::staticMetaObject.className()) && object->isWidgetType())
+        return new ToggleSwitchAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+} // namespace
+
 ToggleSwitch::ToggleSwitch(QWidget *parent) : QAbstractButton(parent)
 {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(toggleSwitchAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     setCheckable(true);
     setFocusPolicy(Qt::StrongFocus);
 }
