@@ -11,8 +11,8 @@
 #include "platform/services.h"
 #include "platform/timers.h"
 #include "shell/application.h"
-#include "shell/globals.h"
-#include "shell/mainwindow.h"
+#include "windows/globals.h"
+#include "windows/mainwindow.h"
 
 #include <QAction>
 #include <QCoreApplication>

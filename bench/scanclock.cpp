@@ -7,10 +7,10 @@
 #include "bench.h"
 
 #include "platform/files.h"
-#include "reporting/logwindow.h"
+#include "windows/logwindow.h"
 #include "shell/application.h"
-#include "shell/globals.h"
-#include "shell/mainwindow.h"
+#include "windows/globals.h"
+#include "windows/mainwindow.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -10,10 +10,10 @@
 #include "platform/streaming.h"
 #include "platform/timers.h"
 #include "platform/widgets/components.h"
-#include "settings/optionswindow.h"
+#include "windows/optionswindow.h"
 #include "shell/application.h"
-#include "shell/globals.h"
-#include "shell/mainwindow.h"
+#include "windows/globals.h"
+#include "windows/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,10 +6,10 @@
 #include "killedchild.h"
 
 #include "platform/widgets/components.h"
-#include "reporting/logwindow.h"
+#include "windows/logwindow.h"
 #include "shell/application.h"
-#include "shell/globals.h"
-#include "shell/mainwindow.h"
+#include "windows/globals.h"
+#include "windows/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>

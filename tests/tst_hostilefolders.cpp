@@ -7,9 +7,10 @@
 
 #include "platform/files.h"
 #include "platform/widgets/components.h"
-#include "reporting/logwindow.h"
-#include "shell/globals.h"
-#include "shell/mainwindow.h"
+#include "reporting/reportfile.h"
+#include "windows/logwindow.h"
+#include "windows/globals.h"
+#include "windows/mainwindow.h"
 
 #include <QAction>
 #include <QDir>

@@ -7,11 +7,11 @@
 #include "fixture.h"
 
 #include "platform/widgets/components.h"
-#include "shell/aboutwindow.h"
-#include "shell/globals.h"
-#include "reporting/logwindow.h"
-#include "shell/mainwindow.h"
-#include "settings/optionswindow.h"
+#include "windows/aboutwindow.h"
+#include "windows/globals.h"
+#include "windows/logwindow.h"
+#include "windows/mainwindow.h"
+#include "windows/optionswindow.h"
 
 #include <QAction>
 #include <QFile>

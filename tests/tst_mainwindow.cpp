@@ -5,12 +5,12 @@
 
 #include "platform/files.h"
 #include "platform/widgets/components.h"
-#include "reporting/logwindow.h"
+#include "windows/logwindow.h"
 #include "scanning/patterns.h"
-#include "settings/optionswindow.h"
-#include "shell/aboutwindow.h"
-#include "shell/globals.h"
-#include "shell/mainwindow.h"
+#include "windows/optionswindow.h"
+#include "windows/aboutwindow.h"
+#include "windows/globals.h"
+#include "windows/mainwindow.h"
 
 #include <QAccessible>
 #include <QAction>

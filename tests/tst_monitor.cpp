@@ -5,10 +5,10 @@
 #include "fixture.h"
 
 #include "platform/widgets/components.h"
-#include "reporting/logwindow.h"
-#include "settings/optionswindow.h"
-#include "shell/globals.h"
-#include "shell/mainwindow.h"
+#include "windows/logwindow.h"
+#include "windows/optionswindow.h"
+#include "windows/globals.h"
+#include "windows/mainwindow.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

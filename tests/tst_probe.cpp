@@ -3,8 +3,8 @@
 
 #include "fixture.h"
 
-#include "shell/globals.h"
-#include "shell/mainwindow.h"
+#include "windows/globals.h"
+#include "windows/mainwindow.h"
 
 #include <QAction>
 #include <QDir>

@@ -3,9 +3,9 @@
 
 #include "fixture.h"
 
-#include "reporting/logwindow.h"
-#include "shell/globals.h"
-#include "shell/mainwindow.h"
+#include "windows/logwindow.h"
+#include "windows/globals.h"
+#include "windows/mainwindow.h"
 
 #include <QAction>
 #include <QCheckBox>

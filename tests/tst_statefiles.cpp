@@ -10,12 +10,12 @@
 #include "platform/installation.h"
 #include "platform/streaming.h"
 #include "platform/widgets/components.h"
-#include "reporting/logwindow.h"
-#include "settings/optionswindow.h"
+#include "windows/logwindow.h"
+#include "windows/optionswindow.h"
 #include "settings/statefiles.h"
 #include "shell/application.h"
-#include "shell/globals.h"
-#include "shell/mainwindow.h"
+#include "windows/globals.h"
+#include "windows/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>

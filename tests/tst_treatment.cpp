@@ -11,8 +11,8 @@
 #include "platform/shellops.h"
 #include "platform/widgets/components.h"
 #include "shell/application.h"
-#include "shell/globals.h"
-#include "shell/mainwindow.h"
+#include "windows/globals.h"
+#include "windows/mainwindow.h"
 #include "treatment/treatment.h"
 
 #include <QAction>

@@ -4,9 +4,9 @@
 
 #include "platform/widgets/components.h"
 #include "scanning/patterns.h"
-#include "settings/optionswindow.h"
-#include "shell/globals.h"
-#include "shell/mainwindow.h"
+#include "windows/optionswindow.h"
+#include "windows/globals.h"
+#include "windows/mainwindow.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -2,9 +2,10 @@
 // choice.
 
 #include "platform/services.h"
-#include "reporting/logwindow.h"
-#include "shell/globals.h"
-#include "shell/mainwindow.h"
+#include "reporting/reportfile.h"
+#include "windows/logwindow.h"
+#include "windows/globals.h"
+#include "windows/mainwindow.h"
 
 namespace {
 

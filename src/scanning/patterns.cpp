@@ -1,7 +1,7 @@
 #include "scanning/patterns.h"
 
 #include "platform/files.h"
-#include "shell/mainwindow.h"
+#include "windows/mainwindow.h"
 
 
 namespace scanning {

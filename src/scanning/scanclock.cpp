@@ -5,10 +5,10 @@
 // misses a position between two of its runs simply says nothing for it.
 
 #include "platform/services.h"
-#include "reporting/logwindow.h"
+#include "windows/logwindow.h"
 #include "scanning/patterns.h"
-#include "shell/globals.h"
-#include "shell/mainwindow.h"
+#include "windows/globals.h"
+#include "windows/mainwindow.h"
 
 #include <QLabel>
 

@@ -3,10 +3,10 @@
 // the progress back.
 
 #include "platform/services.h"
-#include "reporting/logwindow.h"
+#include "windows/logwindow.h"
 #include "scanning/patterns.h"
-#include "shell/globals.h"
-#include "shell/mainwindow.h"
+#include "windows/globals.h"
+#include "windows/mainwindow.h"
 
 #include <QCheckBox>
 #include <QLabel>

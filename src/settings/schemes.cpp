@@ -4,10 +4,10 @@
 // set of colours the main window is built with, so choosing it undoes any
 // other.
 
-#include "settings/optionswindow.h"
+#include "windows/optionswindow.h"
 
-#include "shell/globals.h"
-#include "shell/mainwindow.h"
+#include "windows/globals.h"
+#include "windows/mainwindow.h"
 
 using platform::TColor;
 using platform::TaskPanelColors;

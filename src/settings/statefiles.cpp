@@ -3,8 +3,8 @@
 #include "platform/files.h"
 #include "platform/imagelist.h"
 #include "platform/streaming.h"
-#include "settings/optionswindow.h"
-#include "shell/mainwindow.h"
+#include "windows/optionswindow.h"
+#include "windows/mainwindow.h"
 
 #include <QGroupBox>
 #include <QSlider>

@@ -3,22 +3,16 @@
 #include "platform/endrequests.h"
 #include "platform/files.h"
 #include "platform/services.h"
-#include "reporting/logwindow.h"
-#include "settings/optionswindow.h"
-#include "shell/aboutwindow.h"
+#include "windows/logwindow.h"
+#include "windows/optionswindow.h"
+#include "windows/aboutwindow.h"
 #include "shell/appevents.h"
-#include "shell/globals.h"
-#include "shell/mainwindow.h"
+#include "windows/globals.h"
+#include "windows/mainwindow.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFont>
-
-TForm1 *Form1 = nullptr;
-TOptions *Options = nullptr;
-TAboutProg *AboutProg = nullptr;
-TLogF *LogF = nullptr;
-bool EndOfRunBegun = false;
 
 const QString ApplicationTitle = QStringLiteral("Orvex");
 

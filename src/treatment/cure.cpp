@@ -5,7 +5,7 @@
 #include "platform/files.h"
 #include "platform/services.h"
 #include "platform/widgets/components.h"
-#include "shell/mainwindow.h"
+#include "windows/mainwindow.h"
 
 #include <QLabel>
 

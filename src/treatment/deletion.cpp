@@ -5,8 +5,8 @@
 #include "platform/files.h"
 #include "platform/services.h"
 #include "platform/widgets/components.h"
-#include "shell/globals.h"
-#include "shell/mainwindow.h"
+#include "windows/globals.h"
+#include "windows/mainwindow.h"
 
 #include <sys/stat.h>
 

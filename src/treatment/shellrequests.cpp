@@ -5,7 +5,7 @@
 #include "platform/files.h"
 #include "platform/services.h"
 #include "platform/shellops.h"
-#include "shell/mainwindow.h"
+#include "windows/mainwindow.h"
 
 using namespace platform;
 

@@ -1,12 +1,11 @@
-#include "settings/optionswindow.h"
+#include "windows/optionswindow.h"
 
 #include "platform/designer.h"
 #include "platform/services.h"
 #include "platform/timers.h"
-#include "reporting/logwindow.h"
-#include "settings/statefiles.h"
-#include "shell/globals.h"
-#include "shell/mainwindow.h"
+#include "windows/logwindow.h"
+#include "windows/globals.h"
+#include "windows/mainwindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -215,14 +214,6 @@ TOptions::TOptions(QWidget *parent) : QDialog(parent)
         b->setDefault(false);
     }
 
-    connect(JvTreeView1, &QTreeWidget::itemSelectionChanged, this, [this] {
-        QTreeWidgetItem *selected = JvTreeView1->selectedItems().value(0);
-        platform::runHandler(this, [this, selected] { JvTreeView1Change(selected); });
-    });
-    connect(JvXPButton1, &QAbstractButton::clicked, this,
-            [this] { platform::runHandler(this, [this] { JvXPButton1Click(JvXPButton1); }); });
-    connect(JvXPButton2, &QAbstractButton::clicked, this,
-            [this] { platform::runHandler(this, [this] { JvXPButton2Click(JvXPButton2); }); });
     wireOptions();
 }
 
@@ -360,180 +351,6 @@ void TOptions::buildProtectionPage()
     JvSimLight1->setGeometry(216, 40, 65, 65);
     JvSimLight1->setColors(clr::Lime, clr::Red);
     JvSimLight1->setLit(false);
-}
-
-void TOptions::wireOptions()
-{
-    // A box's handler runs whenever its tick changes, whoever changes it.
-    const auto onTick = [this](QCheckBox *box, void (TOptions::*handler)(QObject *)) {
-        connect(box, &QAbstractButton::toggled, this,
-                [this, box, handler] { platform::runHandler(this, [this, box, handler] { (this->*handler)(box); }); });
-    };
-    // A radio button's handler runs when it becomes the selected one.
-    const auto onSelect = [this](QRadioButton *button, void (TOptions::*handler)(QObject *)) {
-        connect(button, &QAbstractButton::toggled, this, [this, button, handler](bool selected) {
-            if (selected)
-                platform::runHandler(this, [this, button, handler] { (this->*handler)(button); });
-        });
-    };
-
-    onTick(cbTFBar, &TOptions::cbTFBarClick);
-    onTick(CheckBox1, &TOptions::CheckBox1Click);
-    onTick(CheckBox2, &TOptions::CheckBox2Click);
-    onTick(CheckBox8, &TOptions::CheckBox8Click);
-    onTick(CheckBox3, &TOptions::CheckBox3Click);
-    onTick(CheckBox4, &TOptions::CheckBox4Click);
-    onTick(CheckBox5, &TOptions::CheckBox5Click);
-    onTick(CheckBox10, &TOptions::CheckBox10Click);
-    onTick(CheckBox6, &TOptions::CheckBox6Click);
-    onTick(CheckBox7, &TOptions::CheckBox7Click);
-    onTick(CheckBox12, &TOptions::CheckBox12Click);
-    onTick(CheckBox9, &TOptions::CheckBox9Click);
-    onSelect(RadioButton5, &TOptions::RadioButton5Click);
-    onSelect(RadioButton6, &TOptions::RadioButton6Click);
-    onSelect(RadioButton7, &TOptions::RadioButton7Click);
-    onTick(CheckBox11, &TOptions::CheckBox11Click);
-    platform::onTrackBarChange(JvTrackBar1, this,
-                               [this] { platform::runHandler(this, [this] { JvTrackBar1Change(JvTrackBar1); }); });
-    onSelect(RadioButton1, &TOptions::RadioButton1Click);
-    onSelect(RadioButton2, &TOptions::RadioButton2Click);
-    onSelect(RadioButton3, &TOptions::RadioButton3Click);
-    onSelect(RadioButton4, &TOptions::RadioButton4Click);
-}
-
-void TOptions::FormCreate(QObject *)
-{
-    statefiles::readOptions(*this);
-}
-
-void TOptions::FormDestroy(QObject *)
-{
-    statefiles::writeOptions(*this);
-}
-
-// The page whose caption names the selected node comes up; a node that names
-// no page leaves the page and the caption alone.
-void TOptions::JvTreeView1Change(QTreeWidgetItem *node)
-{
-    if (!node)
-        return;
-    QCollator collator(platform::services().locale);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    const QString text = node->text(0);
-    platform::TabSheet *match = nullptr;
-    for (int i = 0; i < JvPageControl1->pageCount(); ++i) {
-        platform::TabSheet *page = JvPageControl1->page(i);
-        if (collator.compare(page->caption(), text) == 0)
-            match = page;
-    }
-    if (!match)
-        return;
-    JvPageControl1->setActivePage(match);
-    JvTreeView1PageChanged(JvTreeView1, node, match);
-}
-
-void TOptions::JvTreeView1PageChanged(QObject *, QTreeWidgetItem *, platform::TabSheet *page)
-{
-    setWindowTitle(QStringLiteral("Настройки - ") + page->caption());
-}
-
-void TOptions::JvXPButton1Click(QObject *)
-{
-    close();
-}
-
-void TOptions::JvXPButton2Click(QObject *)
-{
-    close();
-    // Selected by program, which counts as a click on it.
-    RadioButton1->setChecked(true);
-}
-
-// Visibility below is the control's own flag: a control inside a hidden
-// group keeps its setting and appears with the group.
-void TOptions::cbTFBarClick(QObject *)
-{
-    Form1->JvNavPanelHeader1->setVisible(cbTFBar->isChecked());
-}
-
-void TOptions::CheckBox1Click(QObject *)
-{
-    Form1->StatusBar1->setVisible(CheckBox1->isChecked());
-}
-
-void TOptions::CheckBox2Click(QObject *)
-{
-    Form1->GroupBox1->setVisible(CheckBox2->isChecked());
-}
-
-void TOptions::CheckBox8Click(QObject *)
-{
-    Form1->JvClock1->setVisible(CheckBox8->isChecked());
-}
-
-void TOptions::CheckBox3Click(QObject *)
-{
-    Form1->JvLED7->setActive(CheckBox3->isChecked());
-}
-
-void TOptions::CheckBox4Click(QObject *)
-{
-    Form1->JvLED8->setActive(CheckBox4->isChecked());
-}
-
-void TOptions::CheckBox5Click(QObject *)
-{
-    Form1->JvLED9->setActive(CheckBox5->isChecked());
-}
-
-void TOptions::CheckBox10Click(QObject *)
-{
-    Form1->JvLED10->setActive(CheckBox10->isChecked());
-}
-
-void TOptions::CheckBox6Click(QObject *)
-{
-    Form1->JvLED11->setActive(CheckBox6->isChecked());
-}
-
-// Only the click sets it: the scan commands, pause and resume offer "Стоп"
-// again whatever the box says.
-void TOptions::CheckBox7Click(QObject *)
-{
-    Form1->StopScan->setEnabled(CheckBox7->isChecked());
-}
-
-void TOptions::CheckBox12Click(QObject *)
-{
-    Form1->Timer1->setInterval(CheckBox12->isChecked() ? 4600 : 42);
-}
-
-void TOptions::RadioButton5Click(QObject *)
-{
-    Form1->VProgress->show();
-    Form1->Gauge1->hide();
-    Form1->SpecialProgress1->hide();
-}
-
-void TOptions::RadioButton6Click(QObject *)
-{
-    Form1->Gauge1->show();
-    Form1->VProgress->hide();
-    Form1->SpecialProgress1->hide();
-}
-
-void TOptions::RadioButton7Click(QObject *)
-{
-    Form1->SpecialProgress1->show();
-    Form1->VProgress->hide();
-    Form1->Gauge1->hide();
-}
-
-// Ticking the box again brings nothing back; only clearing it acts.
-void TOptions::CheckBox9Click(QObject *)
-{
-    if (!CheckBox9->isChecked())
-        LogF->SLOG->clearEntries();
 }
 
 void TOptions::showEvent(QShowEvent *event)

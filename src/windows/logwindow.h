@@ -2,7 +2,6 @@
 // The report window "Отчет сканирования" and the scan log it holds.
 
 #include "platform/services.h"
-#include "platform/files/streams.h"
 #include "platform/widgets/components.h"
 
 #include <QDialog>
@@ -63,13 +62,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void wireCommands();
     QString m_logsBase;
 };
-
-// The report file's bytes: each entry followed by CR LF, Windows-1251, a
-// character the code page cannot hold written as "?".
-QByteArray reportFileBytes(const QStringList &entries);
-// Writes the log to a file, replacing it atomically; throws
-// platform::Error("Cannot create file ...") on failure.
-void writeReportFile(const QString &path, const QStringList &entries,
-                     platform::FolderLinks links = platform::FolderLinks::Refuse);

@@ -1,4 +1,4 @@
-#include "shell/pictures.h"
+#include "windows/pictures.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "reporting/logwindow.h"
+#include "windows/logwindow.h"
 
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -86,8 +86,7 @@ TLogF::TLogF(QWidget *parent) : QDialog(parent)
     JvXPButton1->setGeometry((ClientWidth - button.width()) / 2, 241 + (ClientHeight - 241 - button.height()) / 2,
                              button.width(), button.height());
     JvXPButton1->setAutoDefault(false);
-    connect(JvXPButton1, &QAbstractButton::clicked, this,
-            [this] { platform::runHandler(this, [this] { JvXPButton1Click(JvXPButton1); }); });
+    wireCommands();
 }
 
 TLogF::~TLogF() = default;
@@ -109,38 +108,4 @@ void TLogF::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void TLogF::JvXPButton1Click(QObject *)
-{
-    close();
-}
-
-QString TLogF::scanLogPath() const
-{
-    // A file dialog may have moved the current folder since start-up; the
-    // report belongs in the Logs folder made then.
-    if (m_logsBase.isEmpty())
-        return QStringLiteral("Logs\\Scan.log");
-    return QDir(m_logsBase).filePath(QStringLiteral("Logs/Scan.log"));
-}
-
-void TLogF::FormDestroy(QObject *)
-{
-    writeReportFile(scanLogPath(), SLOG->entries());
-}
-
-QByteArray reportFileBytes(const QStringList &entries)
-{
-    QByteArray out;
-    for (const QString &entry : entries) {
-        out += platform::toCodePage1251(entry);
-        out += "\r\n";
-    }
-    return out;
-}
-
-void writeReportFile(const QString &path, const QStringList &entries, platform::FolderLinks links)
-{
-    platform::writeFileAtomically(path, reportFileBytes(entries), links);
 }

@@ -1,4 +1,4 @@
-#include "shell/aboutwindow.h"
+#include "windows/aboutwindow.h"
 
 #include "platform/colors.h"
 #include "platform/designer.h"
@@ -53,13 +53,7 @@ TAboutProg::TAboutProg(QWidget *parent) : QDialog(parent)
     JvXPButton1 = new XPButton(QStringLiteral("OK"), this);
     JvXPButton1->setObjectName(QStringLiteral("JvXPButton1"));
     JvXPButton1->setGeometry(120, 147, 73, 21);
-    connect(JvXPButton1, &QAbstractButton::clicked, this,
-            [this] { runHandler(this, [this] { JvXPButton1Click(JvXPButton1); }); });
-}
-
-void TAboutProg::JvXPButton1Click(QObject *)
-{
-    close();
+    wireCommands();
 }
 
 // Like the other windows, the box leaves by "OK" or its close box only.
