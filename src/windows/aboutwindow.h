@@ -1,21 +1,15 @@
 #pragma once
 // The about box "О программе".
 
-#include "platform/widgets/components.h"
+#include "windows/designeddialog.h"
 
-#include <QDialog>
+#include "ui_aboutwindow.h"
 
-class TAboutProg : public QDialog {
+class TAboutProg : public DesignedDialog, public Ui::TAboutProg {
     Q_OBJECT
 public:
     explicit TAboutProg(QWidget *parent = nullptr);
     void JvXPButton1Click(QObject *Sender = nullptr);
-
-    platform::XPButton *JvXPButton1 = nullptr;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void wireCommands();

@@ -403,6 +403,8 @@ class XPButton : public QPushButton {
     Q_OBJECT
 public:
     explicit XPButton(const QString &caption, QWidget *parent = nullptr);
+    // As a form makes it: the caption comes after.
+    explicit XPButton(QWidget *parent = nullptr) : XPButton(QString(), parent) {}
 };
 
 // The path edit with its own browse button, which opens the folder dialog
@@ -423,7 +425,10 @@ class TabSheet : public QWidget {
     Q_OBJECT
 public:
     TabSheet(const QString &caption, QWidget *parent = nullptr);
+    // As a form makes it: the caption comes after.
+    explicit TabSheet(QWidget *parent = nullptr) : TabSheet(QString(), parent) {}
     QString caption() const { return m_caption; }
+    void setCaption(const QString &caption);
 
 private:
     QString m_caption;

@@ -133,6 +133,12 @@ TabSheet::TabSheet(const QString &caption, QWidget *parent) : QWidget(parent), m
     setAccessibleName(caption);
 }
 
+void TabSheet::setCaption(const QString &caption)
+{
+    m_caption = caption;
+    setAccessibleName(caption);
+}
+
 PageControl::PageControl(QWidget *parent) : QTabWidget(parent) {}
 
 void PageControl::addPage(TabSheet *page)

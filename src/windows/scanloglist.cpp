@@ -1,0 +1,53 @@
+#include "windows/scanloglist.h"
+
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Every row of the log is 13 pixels high whatever the font; the width stays
+// the text's own, so the horizontal scroll range follows the widest row.
+class FixedRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), ScanLogList::RowHeight};
+    }
+};
+
+} // namespace
+
+ScanLogList::ScanLogList(QWidget *parent) : QListWidget(parent)
+{
+    setItemDelegate(new FixedRowDelegate(this));
+    // Not uniform sizes: those take every row's width from the last row, and
+    // a wide detection row followed by a short finish line would be cut off.
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+QString ScanLogList::rowText(const QString &entry)
+{
+    // A row cannot break; show where the entry's lines end instead.
+    static const QString mark = QStringLiteral("\u00B6 ");
+    QString text = entry;
+    text.replace(QLatin1String("\r\n"), mark);
+    text.replace(QLatin1Char('\r'), mark);
+    text.replace(QLatin1Char('\n'), mark);
+    return text;
+}
+
+void ScanLogList::append(const QString &entry)
+{
+    m_entries << entry;
+    addItem(rowText(entry));
+}
+
+void ScanLogList::clearEntries()
+{
+    m_entries.clear();
+    clear();
+}
