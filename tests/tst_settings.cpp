@@ -1,5 +1,6 @@
-// The settings window: its layout, the tree that brings up pages, the two
-// buttons, and the options that act on the main window at once.
+// The settings window: its look (its layout is pinned in tests/layouts/),
+// the tree that brings up pages, the two buttons, and the options that act
+// on the main window at once.
 
 #include "fixture.h"
 
@@ -112,8 +113,6 @@ class TestSettings : public QObject {
     Q_OBJECT
 private slots:
     void window();
-    void controls_data();
-    void controls();
 
     void navigation_data();
     void navigation();
@@ -225,98 +224,6 @@ void TestSettings::window()
                                                                .arg(offset.x())
                                                                .arg(offset.y())));
     });
-}
-
-void TestSettings::controls_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("parent");
-    QTest::addColumn<QRect>("place"); // width -1: sized to its text
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<int>("ticked"); // -1: not a button
-
-    const auto row = [](const char *name, const char *kind, const char *parent, QRect place, const char *caption,
-                        int ticked = -1) {
-        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind) << QString::fromLatin1(parent)
-                            << place << QString::fromUtf8(caption) << ticked;
-    };
-    row("JvTreeView1", "QTreeWidget", "Options", {0, 0, 185, 272}, "");
-    row("JvPageControl1", "platform::PageControl", "Options", {191, 0, 315, 272}, "");
-    row("Panel1", "QWidget", "Options", {0, 272, 506, 34}, "");
-    row("JvXPButton1", "platform::XPButton", "Panel1", {152, 8, 73, 21}, "OK");
-    row("JvXPButton2", "platform::XPButton", "Panel1", {272, 8, 73, 21}, "Отмена");
-
-    row("GroupBox5", "QGroupBox", "TabSheet1", {8, 8, 289, 73}, "Предпочтения");
-    row("CheckBox7", "QCheckBox", "GroupBox5", {8, 16, 193, 17}, "Отмена во время сканирования", 1);
-    row("CheckBox9", "QCheckBox", "GroupBox5", {8, 32, 161, 17}, "Вести отчет сканирования", 1);
-    row("CheckBox14", "QCheckBox", "GroupBox5", {8, 48, 161, 17}, "Уведомление о вирусе", 1);
-    row("GroupBox6", "QGroupBox", "TabSheet1", {8, 88, 289, 73}, "Прогресс");
-    row("RadioButton5", "QRadioButton", "GroupBox6", {8, 16, 89, 17}, "Стандарт", 1);
-    row("RadioButton6", "QRadioButton", "GroupBox6", {8, 32, 89, 17}, "С процентом", 0);
-    row("RadioButton7", "QRadioButton", "GroupBox6", {8, 48, 89, 17}, "С градиентом", 0);
-
-    row("GroupBox4", "QGroupBox", "TabSheet2", {8, 8, 289, 105}, "Области обычного сканирования");
-    row("CheckBox3", "QCheckBox", "GroupBox4", {8, 16, 97, 17}, "Диски", 1);
-    row("CheckBox4", "QCheckBox", "GroupBox4", {24, 32, 153, 17}, "Критические области", 1);
-    row("CheckBox5", "QCheckBox", "GroupBox4", {24, 48, 129, 17}, "Папка WINDOWS", 1);
-    row("CheckBox10", "QCheckBox", "GroupBox4", {24, 64, 97, 17}, "Рабочий стол", 1);
-    row("CheckBox6", "QCheckBox", "GroupBox4", {8, 80, 145, 17}, "Съемные носители", 0);
-    row("GroupBox8", "QGroupBox", "TabSheet2", {8, 120, 289, 73}, "Настройка сканирования");
-    row("CheckBox12", "QCheckBox", "GroupBox8", {8, 16, 169, 17}, "Глубокое сканирование", 0);
-    row("CheckBox13", "QCheckBox", "GroupBox8", {8, 32, 129, 17}, "Сканировать архивы", 0);
-
-    row("RadioGroup1", "QGroupBox", "TabSheet4", {10, 8, 287, 97}, "Отображение");
-    row("cbTFBar", "QCheckBox", "TabSheet4", {24, 24, 161, 17}, "Панель быстрого доступа", 1);
-    row("CheckBox1", "QCheckBox", "TabSheet4", {24, 40, 121, 17}, "Строка состояния", 1);
-    row("CheckBox2", "QCheckBox", "TabSheet4", {24, 56, 169, 17}, "Информация сканирования", 1);
-    row("CheckBox8", "QCheckBox", "TabSheet4", {24, 72, 57, 17}, "Часы", 1);
-
-    row("GroupBox2", "QGroupBox", "TabSheet5", {8, 8, 289, 137}, "Интерфейс программы");
-    row("GroupBox3", "QGroupBox", "GroupBox2", {16, 16, 257, 105}, "Цветовые схемы");
-    row("RadioButton1", "QRadioButton", "GroupBox3", {16, 24, 97, 17}, "Стандарт", 1);
-    row("RadioButton2", "QRadioButton", "GroupBox3", {16, 40, 97, 17}, "Красная", 0);
-    row("RadioButton3", "QRadioButton", "GroupBox3", {16, 56, 81, 17}, "Зеленая", 0);
-    row("RadioButton4", "QRadioButton", "GroupBox3", {16, 72, 97, 17}, "Серая", 0);
-
-    row("GroupBox1", "QGroupBox", "TabSheet6", {8, 0, 289, 113}, "Уровень защиты");
-    row("JvTrackBar1", "QSlider", "GroupBox1", {14, 16, 33, 89}, "");
-    row("Label2", "QLabel", "GroupBox1", {48, 22, -1, 0}, "Высокий");
-    row("Label1", "QLabel", "GroupBox1", {48, 54, -1, 0}, "Низкий");
-    row("Label8", "QLabel", "GroupBox1", {48, 88, -1, 0}, "Выкл.");
-    row("Label3", "QLabel", "GroupBox1", {120, 18, 138, 26}, "Медленное сканирование, высокая безопасность");
-    row("Label4", "QLabel", "GroupBox1", {120, 50, 125, 26}, "Быстрое сканирование, низкая безопасность");
-    row("Label5", "QLabel", "GroupBox1", {120, 88, 136, 13}, "Отключение безопасности");
-    row("Bevel1", "QFrame", "GroupBox1", {104, 47, 169, 3}, "");
-    row("Bevel2", "QFrame", "GroupBox1", {104, 82, 169, 3}, "");
-    row("GroupBox7", "QGroupBox", "TabSheet6", {8, 120, 289, 113}, "Антивирусная защита");
-    row("CheckBox11", "QCheckBox", "GroupBox7", {16, 16, 185, 17}, "Включить антивирусную защиту", 0);
-    row("JvSimLight1", "platform::Lamp", "GroupBox7", {216, 40, 65, 65}, "");
-}
-
-void TestSettings::controls()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, kind);
-    QFETCH(QString, parent);
-    QFETCH(QRect, place);
-    QFETCH(QString, caption);
-    QFETCH(int, ticked);
-
-    OrvexFixture fx;
-    fx.start();
-    QWidget *w = Options->findChild<QWidget *>(name);
-    QVERIFY2(w, "no control of that name");
-    QVERIFY2(w->inherits(kind.toLatin1()), w->metaObject()->className());
-    QCOMPARE(w->parentWidget()->objectName(), parent);
-    if (place.width() < 0)
-        QCOMPARE(w->pos(), place.topLeft());
-    else
-        QCOMPARE(w->geometry(), place);
-    QCOMPARE(captionOf(w), caption);
-    if (ticked >= 0)
-        QCOMPARE(qobject_cast<QAbstractButton *>(w)->isChecked(), ticked == 1);
-    QVERIFY(!w->isHidden());
 }
 
 void TestSettings::navigation_data()
