@@ -6,6 +6,7 @@
 #include "filesizelimit.h"
 #include "hostbytes.h"
 #include "lockedfolder.h"
+#include "treesnapshot.h"
 
 #include "platform/files.h"
 #include "platform/shellops.h"
@@ -130,6 +131,8 @@ private slots:
     void deleteWhileTheListIsRebuilt();
     void deleteFolderTree_data();
     void deleteFolderTree();
+    void deleteInHostileTrees_data();
+    void deleteInHostileTrees();
     void buildNameBuffer_data();
     void buildNameBuffer();
     void requestsOfRenameAndQuarantine();
@@ -433,6 +436,104 @@ void TreatmentTest::deleteFolderTree()
     QCOMPARE(entriesOf(f.root() + "/outside"), QStringList{"keep.txt"});
     QCOMPARE(contentOf(outside), QByteArray("keep"));
     QCOMPARE(FileGetAttr(outside), faArchive | faReadOnly);
+}
+
+void TreatmentTest::deleteInHostileTrees_data()
+{
+    // What stands where the scan found Copy.exe by the time Delete is
+    // pressed, and what the user is told.
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("gone"); // whether nothing is left where the detection was
+
+    const QStringList stays{"Could NOT delete C:\\Copy.exe\\docs", "Не удалось удалить Файл"};
+    QTest::newRow("locked folder, link beside an empty 'docs '") << "trap blank" << stays << false;
+    QTest::newRow("locked folder, link beside an empty 'docs.'") << "trap dot" << stays << false;
+    QTest::newRow("a folder found in the folder 'Data.'")
+        << "dot folder" << QStringList{"Зараженный файл: Copy.exe удален!"} << true;
+    QTest::newRow("a link to a folder") << "link" << QStringList{"Зараженный файл: Copy.exe удален!"} << true;
+    QTest::newRow("names no desktop path can hold")
+        << "odd names" << QStringList{"Зараженный файл: Copy.exe удален!"} << true;
+    QTest::newRow("a read-only file with another name")
+        << "hard link" << QStringList{"Зараженный файл: Copy.exe удален!"} << true;
+    QTest::newRow("a FIFO") << "fifo" << QStringList{"Зараженный файл: Copy.exe удален!"} << true;
+    QTest::newRow("a socket") << "socket" << QStringList{"Зараженный файл: Copy.exe удален!"} << true;
+}
+
+void TreatmentTest::deleteInHostileTrees()
+{
+    QFETCH(QString, layout);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, gone);
+
+    OrvexFixture f;
+    const QByteArray root = QFile::encodeName(f.root());
+    // The user's own folder, which no treatment may reach.
+    f.createFile(f.root() + "/user/thesis.odt", "thesis");
+    f.createFile(f.root() + "/user/2023/taxes.pdf", "taxes");
+    QByteArray found = QFile::encodeName(f.drive('C')) + "/Copy.exe";
+    if (layout == "dot folder") {
+        // C:\Data. is scanned; C:\Data, its look-alike for the desktop, is not.
+        const QByteArray c = QFile::encodeName(f.drive('C'));
+        f.createFile(f.drive('C') + "/Data/Copy.exe/other.txt", "other");
+        QVERIFY(::mkdir(c + "/Data.", 0755) == 0);
+        found = c + "/Data./Copy.exe";
+        QVERIFY(writeBytes(found, Example));
+        QVERIFY(::chdir(c + "/Data.") == 0);
+        f.start();
+        Form1->StartScanning1->trigger();
+    } else {
+        QVERIFY(writeBytes(found, Example));
+        f.start();
+        Form1->myComp1->click();
+    }
+    QCOMPARE(shownRows(*Form1->Viruses1), QStringList{"1. Copy.exe"});
+    QVERIFY(::unlink(found) == 0);
+
+    std::unique_ptr<LockedFolder> lock;
+    if (layout.startsWith("trap")) {
+        QVERIFY(::mkdir(found, 0755) == 0);
+        QVERIFY(::mkdir(found + (layout == "trap blank" ? "/docs " : "/docs."), 0755) == 0);
+        QVERIFY(::symlink(root + "/user", found + "/docs") == 0);
+        lock = std::make_unique<LockedFolder>(QFile::decodeName(found));
+        if (!lock->locked())
+            QSKIP("cannot lock a folder here");
+    } else if (layout == "dot folder") {
+        QVERIFY(::mkdir(found, 0755) == 0);
+        QVERIFY(writeBytes(found + "/inner.exe", "inner"));
+    } else if (layout == "link") {
+        QVERIFY(::symlink(root + "/user", found) == 0);
+    } else if (layout == "odd names") {
+        QVERIFY(::mkdir(found, 0755) == 0);
+        for (const char *name : {"a|b.txt", "q\"uote", "ends."})
+            QVERIFY(writeBytes(found + "/" + name, name));
+        QVERIFY(::mkdir(found + "/ends.", 0755) == 0 || ::mkdir(found + "/sub.", 0755) == 0);
+    } else if (layout == "hard link") {
+        QVERIFY(writeBytes(found, Example));
+        QVERIFY(::link(found, root + "/user/second.exe") == 0);
+        QString reason;
+        if (!FileSetAttr(f.root() + "/user/second.exe", faReadOnly | faHidden, &reason))
+            QSKIP(qPrintable("cannot set attributes here: " + reason));
+        QVERIFY(::chmod(found, 0444) == 0);
+    } else if (layout == "fifo") {
+        QVERIFY(::mkfifo(found, 0644) == 0);
+    } else if (layout == "socket") {
+        QVERIFY(::mknod(found, S_IFSOCK | 0644, 0) == 0);
+    }
+    const TreeSnapshot before = snapshotOf(root);
+
+    pick(0);
+    press(Treatment::Delete, Via::SideBar);
+    lock.reset();
+
+    QCOMPARE(f.dialogs.messages(), messages);
+    QCOMPARE(shownRows(*Form1->Viruses1), gone ? QStringList{} : QStringList{"1. Copy.exe"});
+    struct stat st;
+    QCOMPARE(::lstat(found, &st) != 0, gone);
+    // Byte for byte, mode and marks: all but the detection is as it was.
+    QCOMPARE(without(snapshotOf(root), found), without(before, found));
+    f.stop();
+    QVERIFY(::chdir("/") == 0);
 }
 
 void TreatmentTest::buildNameBuffer_data()

@@ -14,6 +14,7 @@
 class QWidget;
 namespace platform {
 class PlayListBox;
+class HostPath;
 }
 
 // Removes every file under the folder `path`, descending into plain
@@ -21,6 +22,8 @@ class PlayListBox;
 // message ("Could NOT delete ...") and the walk goes on. True exactly when
 // nothing is left at `path` as a folder afterwards.
 bool DeleteFolderTree(const QString &path);
+// The same for a folder given by its exact host path.
+bool DeleteFolderTree(const platform::HostPath &folder);
 
 // A name list under construction: names of single-byte text, each followed
 // by a zero, and a closing zero.

@@ -42,6 +42,7 @@ struct Location {
     Bytes root;                // host folder the parts start from
     QStringList parts;         // "." and ".." already applied
     bool trailingSeparator = false;
+    bool exact = false;        // a host path passed on: its parts are its own bytes
 };
 Location locate(const QString &path);
 
@@ -63,5 +64,9 @@ Resolved resolve(const QString &path);
 // Attribute word of an entry, -1 when it is not there.
 int attributesOf(const Bytes &host);
 bool isReadOnly(const struct stat &st);
+// Sets read-only, hidden and system of the entry `inode` (a path that names
+// it without a link to follow, such as a handle's /proc name), whose status
+// is `st`: 0 or an errno value.
+int setAttributesOf(const Bytes &inode, const struct stat &st, bool dotName, int attr);
 
 } // namespace platform::detail

@@ -389,6 +389,7 @@ Location locate(const QString &path)
         location.root = QByteArrayLiteral("/");
         applyParts(location.parts, path, false);
         location.trailingSeparator = isSeparator(path.back());
+        location.exact = true;
         return location;
     }
     if (invalidText(path)) {
@@ -477,7 +478,14 @@ Resolved resolve(const QString &path)
     if (location.error)
         return {location.error, {}, path};
     Resolved resolved;
-    resolved.host = walk(location.root, location.parts).host;
+    if (location.exact) {
+        // Exactly the entry it names: never one that differs in letter case.
+        resolved.host = location.root;
+        for (const QString &part : location.parts)
+            resolved.host = join(resolved.host, hostBytes(part));
+    } else {
+        resolved.host = walk(location.root, location.parts).host;
+    }
     resolved.shown = shownText(hostText(resolved.host));
     return resolved;
 }
