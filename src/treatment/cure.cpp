@@ -215,6 +215,7 @@ std::vector<FilterBlockFn> filterBlockVariants()
 QString ioErrorText(int errorNumber)
 {
     switch (errorNumber) {
+    case kNotARegularFile: return QStringLiteral("Not a file: a device or a pipe");
     case ENOENT: return QStringLiteral("File not found");
     case ENOTDIR: return QStringLiteral("Path not found");
     case EMFILE:

@@ -71,6 +71,16 @@ void TForm1::JvXPBar2Items0Click(QObject *)
         return;
     CreateDir(QStringLiteral("Viruses"));
     CreateDir(QStringLiteral("Viruses\\Ar1"));
-    // The second name is normally not there; the shell passes it over.
-    ShellCopyMove(this, {n, n.left(255) + QLatin1Char('2')}, QStringLiteral("Viruses\\Ar1\\File1.vir"), true, true);
+    // A link planted for one of the program's own folders would send the
+    // detection elsewhere: nothing moves then.
+    for (const QString &own : {QStringLiteral("Viruses"), QStringLiteral("Viruses\\Ar1"),
+                               QStringLiteral("Viruses\\Ar1\\File1.vir")})
+        requireOwnFolder(own);
+    // The second name is normally not there and the shell passes it over;
+    // when something has that name, it was never found by a scan and stays.
+    const QString second = n.left(255) + QLatin1Char('2');
+    QStringList sources{n, second};
+    if (entryKindOf(HostPath::fromKept(second)) != EntryKind::Missing)
+        sources = QStringList{n};
+    ShellCopyMove(this, sources, QStringLiteral("Viruses\\Ar1\\File1.vir"), true, true);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/files/host.h"
 #include "platform/files/paths.h"
+#include "platform/services.h"
 
 #include <algorithm>
 #include <cctype>
@@ -19,7 +20,7 @@ namespace {
 using detail::Bytes;
 
 constexpr int kHiddenOrSystem = faHidden | faSysFile;
-const char kDosAttrib[] = "user.DOSATTRIB";
+const char *const kDosAttrib = detail::kDosAttribName;
 
 bool failWith(QString *reason, int errorNumber)
 {
@@ -202,6 +203,15 @@ bool FileExists(const QString &path)
     const detail::Resolved resolved = detail::resolve(path);
     struct stat st;
     return !resolved.error && detail::statHost(resolved.host, st) && !S_ISDIR(st.st_mode);
+}
+
+void requireOwnFolder(const QString &path)
+{
+    const detail::Resolved resolved = detail::resolve(path);
+    struct stat st;
+    if (resolved.error || !detail::lstatHost(resolved.host, st) || !S_ISLNK(st.st_mode))
+        return;
+    throw Error(QStringLiteral("Cannot create folder \"%1\". It is a link to another place").arg(resolved.shown));
 }
 
 bool DirectoryExists(const QString &path)

@@ -61,6 +61,13 @@ struct Resolved {
 };
 Resolved resolve(const QString &path);
 
+// The extended attribute that keeps hidden and system.
+inline constexpr char kDosAttribName[] = "user.DOSATTRIB";
+
+// Moves an entry within its file system without ever replacing one: 0 or
+// an errno value.
+int renameNoReplace(const Bytes &from, const Bytes &to);
+
 // Attribute word of an entry, -1 when it is not there.
 int attributesOf(const Bytes &host);
 bool isReadOnly(const struct stat &st);
