@@ -27,6 +27,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <csignal>
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/resource.h>
@@ -138,6 +139,15 @@ private slots:
     void requestsOfRenameAndQuarantine();
     void quarantineOfALongName();
     void quarantineTwice();
+    void quarantineNeverTakesWhatTheScanDidNotFind_data();
+    void quarantineNeverTakesWhatTheScanDidNotFind();
+    void quarantineRefusesPlantedLinks_data();
+    void quarantineRefusesPlantedLinks();
+    void vanishedDetectionHasNoLookAlike_data();
+    void vanishedDetectionHasNoLookAlike();
+    void cureOfASpecialFile_data();
+    void cureOfASpecialFile();
+    void leftoverOfAKilledWriteGoesAtTheNextStart();
     void renameOntoATakenName();
     void cureFailures();
     void cureOntoWhatItMayNotReplace_data();
@@ -644,6 +654,167 @@ void TreatmentTest::quarantineTwice()
     QCOMPARE(s.f.dialogs.shown.size(), 0);
 }
 
+void TreatmentTest::quarantineNeverTakesWhatTheScanDidNotFind_data()
+{
+    QTest::addColumn<bool>("longName");
+    QTest::newRow("a file named as the detection with a 2") << false;
+    QTest::newRow("a file named 2 beside a long detection") << true;
+}
+
+void TreatmentTest::quarantineNeverTakesWhatTheScanDidNotFind()
+{
+    QFETCH(bool, longName);
+
+    OrvexFixture f;
+    QString found;
+    if (longName) {
+        // The first 255 characters end with the detection's folder.
+        const int pad = 255 - int(f.drive('C').size()) - 2;
+        found = f.createOnDrive('C', QString(pad, 'a') + "/Auto.exe", "auto");
+    } else {
+        found = f.createOnDrive('C', "Copy.exe", "copy");
+    }
+    const QString bystander = f.createFile(found.left(255) + "2", "the user's");
+    f.start();
+    if (longName) {
+        Form1->Directory1->setText("C:\\" + QFileInfo(found).dir().dirName());
+        Form1->StartScanning1->trigger();
+    } else {
+        Form1->myComp1->click();
+    }
+    QCOMPARE(shownRows(*Form1->Viruses1).value(0), longName ? "1. Auto.exe" : "1. Copy.exe");
+    QList<QStringList> sources;
+    shellSeams().requested = [&](const ShellFileRequest &r) { sources << namesOfList(r.from); };
+    pick(0);
+    press(Treatment::Quarantine, Via::Menu);
+
+    QCOMPARE(sources, QList<QStringList>{QStringList{found}});
+    QCOMPARE(contentOf(bystander), QByteArray("the user's"));
+    QCOMPARE(entriesOf(f.currentFolder() + "/Viruses/Ar1/File1.vir"), QStringList{QFileInfo(found).fileName()});
+    QCOMPARE(f.dialogs.shown.size(), 0);
+}
+
+void TreatmentTest::quarantineRefusesPlantedLinks_data()
+{
+    QTest::addColumn<QString>("planted"); // under the current folder
+    QTest::newRow("Viruses") << "Viruses";
+    QTest::newRow("Viruses\\Ar1") << "Viruses/Ar1";
+    QTest::newRow("Viruses\\Ar1\\File1.vir") << "Viruses/Ar1/File1.vir";
+}
+
+void TreatmentTest::quarantineRefusesPlantedLinks()
+{
+    QFETCH(QString, planted);
+
+    Scanned s;
+    const QString elsewhere = s.f.root() + "/elsewhere";
+    QVERIFY(QDir().mkpath(elsewhere));
+    const QString link = s.f.currentFolder() + "/" + planted;
+    QVERIFY(QDir().mkpath(QFileInfo(link).path()));
+    QVERIFY(QFile::link(elsewhere, link));
+    pick(0);
+    press(Treatment::Quarantine, Via::SideBar);
+
+    QCOMPARE(s.f.dialogs.errors(),
+             QStringList{QString("Cannot create folder \"%1\". It is a link to another place.").arg(link)});
+    QCOMPARE(contentOf(s.copy), Example);
+    QCOMPARE(entriesOf(elsewhere), QStringList());
+}
+
+void TreatmentTest::vanishedDetectionHasNoLookAlike_data()
+{
+    QTest::addColumn<Treatment>("treatment");
+    QTest::addColumn<QStringList>("messages"); // "{}" drive C:'s folder
+    QTest::addColumn<QStringList>("errors");
+    QTest::newRow("rename") << Treatment::Rename << QStringList{"Не удается найти файл \"{}/Copy.exe\"."}
+                            << QStringList{};
+    QTest::newRow("quarantine") << Treatment::Quarantine << QStringList{"Не удается найти файл \"{}/Copy.exe\"."}
+                                << QStringList{};
+    QTest::newRow("cure") << Treatment::Cure << QStringList{} << QStringList{"File not found."};
+}
+
+void TreatmentTest::vanishedDetectionHasNoLookAlike()
+{
+    QFETCH(Treatment, treatment);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, errors);
+
+    Scanned s;
+    // Listed, then gone; a hidden twin that differs in letter case stays.
+    QVERIFY(QFile::remove(s.copy));
+    const QString twin = s.f.createOnDrive('C', "COPY.EXE", "twin");
+    QVERIFY(FileSetAttr(twin, faHidden));
+    QVERIFY(QDir().mkpath(s.f.programFolder() + "/Cureds"));
+    QVERIFY(QDir().mkpath(s.f.currentFolder() + "/Viruses/Ar1"));
+    const QByteArray root = QFile::encodeName(s.f.root());
+    const TreeSnapshot before = snapshotOf(root);
+    pick(0);
+    press(treatment, Via::Popup);
+
+    for (QString &message : messages)
+        message.replace("{}", s.f.drive('C'));
+    QCOMPARE(s.f.dialogs.messages(), messages);
+    QCOMPARE(s.f.dialogs.errors(), errors);
+    QCOMPARE(snapshotOf(root), before);
+
+    // The twin itself renames, whatever a name that differs only in case
+    // beside it holds.
+    s.f.createOnDrive('C', "Copy.exe.renvir", "earlier");
+    s.f.dialogs.shown.clear();
+    QCOMPARE(ShellRename(Form1, twin, twin + ".renvir", false), kShellOk);
+    QCOMPARE(s.f.dialogs.shown.size(), 0);
+    QCOMPARE(contentOf(twin + ".renvir"), QByteArray("twin"));
+    QCOMPARE(contentOf(s.f.drive('C') + "/Copy.exe.renvir"), QByteArray("earlier"));
+}
+
+void TreatmentTest::cureOfASpecialFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a FIFO") << "fifo";
+    QTest::newRow("a link to an endless device") << "device link";
+}
+
+void TreatmentTest::cureOfASpecialFile()
+{
+    QFETCH(QString, kind);
+
+    Scanned s;
+    const QByteArray copy = QFile::encodeName(s.copy);
+    QVERIFY(::unlink(copy.constData()) == 0);
+    if (kind == "fifo")
+        QVERIFY(::mkfifo(copy.constData(), 0644) == 0);
+    else
+        QVERIFY(::symlink("/dev/zero", copy.constData()) == 0);
+    pick(0);
+    {
+        // Ends the test program should the cure wait for good.
+        ::alarm(20);
+        press(Treatment::Cure, Via::SideBar);
+        ::alarm(0);
+    }
+    QCOMPARE(s.f.dialogs.errors(), QStringList{"Not a file: a device or a pipe."});
+    QCOMPARE(entriesOf(s.f.programFolder() + "/Cureds"), QStringList());
+}
+
+void TreatmentTest::leftoverOfAKilledWriteGoesAtTheNextStart()
+{
+    OrvexFixture f;
+    const QString data = f.programFolder() + "/Data";
+    const QByteArray before = contentOf(data + "/StScan.res");
+    QVERIFY(runChildUntilKilled({{"ORVEX_KILLED_WRITE_ROOT", f.root()}}));
+    // Killed once the new file had its temporary name, before it took the
+    // old one's place.
+    const QStringList left = entriesOf(data).filter(".StScan.res.orvex-");
+    QCOMPARE(left.size(), 1);
+    QCOMPARE(left.first().size(), QString(".StScan.res.orvex-").size() + 6);
+    const QString bystander = f.createFile(data + "/.StScan.res.mine", "the user's");
+
+    f.start();
+    QCOMPARE(entriesOf(data).filter(".StScan.res."), QStringList{".StScan.res.mine"});
+    QCOMPARE(contentOf(data + "/StScan.res"), before);
+    QCOMPARE(contentOf(bystander), QByteArray("the user's"));
+}
+
 void TreatmentTest::renameOntoATakenName()
 {
     Scanned s;
@@ -992,6 +1163,21 @@ void TreatmentTest::warningOnEachPick()
     QCOMPARE(shownRows(*list), QStringList{"1. Host.exe"});
 }
 
+namespace {
+
+// The child process of the killed write: a state file of the program
+// folder rewritten, killed once the new file has its temporary name.
+int killedWriteChild(const QString &root)
+{
+    ChildServices services(root + QStringLiteral("/dosdevices"), root + QStringLiteral("/app"),
+                           root + QStringLiteral("/cwd"));
+    writerSeams().named = [] { ::kill(::getpid(), SIGKILL); };
+    writeFileAtomically(root + QStringLiteral("/app/Data/StScan.res"), "new");
+    return 0; // not reached
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -999,6 +1185,9 @@ int main(int argc, char *argv[])
     const QString killedCureRoot = qEnvironmentVariable("ORVEX_KILLED_CURE_ROOT");
     if (!killedCureRoot.isEmpty())
         return killedCureChild(killedCureRoot, qEnvironmentVariable("ORVEX_KILLED_CURE_LIMIT").toLongLong());
+    const QString killedWriteRoot = qEnvironmentVariable("ORVEX_KILLED_WRITE_ROOT");
+    if (!killedWriteRoot.isEmpty())
+        return killedWriteChild(killedWriteRoot);
     TreatmentTest test;
     return QTest::qExec(&test, argc, argv);
 }

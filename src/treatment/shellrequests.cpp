@@ -69,13 +69,14 @@ void TForm1::JvXPBar2Items0Click(QObject *)
     const QString n = treatment::selectedFoundAt(*Viruses1);
     if (n.isEmpty())
         return;
-    CreateDir(QStringLiteral("Viruses"));
-    CreateDir(QStringLiteral("Viruses\\Ar1"));
     // A link planted for one of the program's own folders would send the
-    // detection elsewhere: nothing moves then.
-    for (const QString &own : {QStringLiteral("Viruses"), QStringLiteral("Viruses\\Ar1"),
-                               QStringLiteral("Viruses\\Ar1\\File1.vir")})
-        requireOwnFolder(own);
+    // detection elsewhere, and nothing is made through one: nothing moves
+    // then.
+    CreateDir(QStringLiteral("Viruses"));
+    requireOwnFolder(QStringLiteral("Viruses"));
+    CreateDir(QStringLiteral("Viruses\\Ar1"));
+    requireOwnFolder(QStringLiteral("Viruses\\Ar1"));
+    requireOwnFolder(QStringLiteral("Viruses\\Ar1\\File1.vir"));
     // The second name is normally not there and the shell passes it over;
     // when something has that name, it was never found by a scan and stays.
     const QString second = n.left(255) + QLatin1Char('2');
