@@ -13,9 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProgressDialog>
 #include <QProcess>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -441,12 +439,9 @@ void ShellOpsTest::progressAndCancel()
     QWidget owner;
     QStringList seen; // at each block: the time and what the progress window shows
     shellSeams().blockCopied = [&] {
-        auto *progress = owner.findChild<QProgressDialog *>();
-        if (progress && progress->isVisible()) {
-            seen << QString("%1 ms: %2 | %3").arg(f.queue.now()).arg(progress->windowTitle(), progress->labelText());
-            QPushButton *cancel = progress->findChild<QPushButton *>();
-            QCOMPARE(cancel->text(), QString("Отмена"));
-            QTest::mouseClick(cancel, Qt::LeftButton);
+        if (f.dialogs.progress.open) {
+            seen << QString("%1 ms: %2 | %3").arg(f.queue.now()).arg(f.dialogs.progress.title, f.dialogs.progress.label);
+            f.dialogs.progress.cancel = true;
         } else {
             seen << QString("%1 ms: no window").arg(f.queue.now());
         }

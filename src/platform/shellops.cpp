@@ -5,10 +5,7 @@
 #include "platform/services.h"
 #include "platform/timers.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QPointer>
-#include <QProgressDialog>
 #include <QWidget>
 
 #include <algorithm>
@@ -194,23 +191,17 @@ public:
         : m_request(request), m_total(std::max<qint64>(totalBytes, 1)), m_start(nowMs())
     {
     }
-    ~Progress() { delete m_dialog; }
 
     // Returns false once the user has cancelled.
     bool step(qint64 moreBytes, const QString &shownName)
     {
         m_done += moreBytes;
-        if (!m_dialog && nowMs() - m_start >= kProgressAfterMs)
-            open();
-        if (m_dialog) {
-            m_dialog->setLabelText(QStringLiteral("%1: %2")
-                                       .arg(m_request.operation == kShellCopy ? QStringLiteral("Копирование")
-                                                                              : QStringLiteral("Перемещение"),
-                                            shownName));
-            m_dialog->setValue(int(std::min<qint64>(1000, m_done * 1000 / m_total)));
-            // Lets the cancel button (and the timers) work meanwhile.
-            QCoreApplication::processEvents();
-            if (m_dialog->wasCanceled())
+        if (!m_window && nowMs() - m_start >= kProgressAfterMs)
+            m_window = dialogs().openProgress(m_request.owner, operationTitle());
+        if (m_window) {
+            m_window->update(QStringLiteral("%1: %2").arg(operationTitle(), shownName),
+                             int(std::min<qint64>(1000, m_done * 1000 / m_total)));
+            if (m_window->cancelled())
                 m_cancelled = true;
         }
         return !m_cancelled;
@@ -218,26 +209,16 @@ public:
     bool cancelled() const { return m_cancelled; }
 
 private:
-    void open()
+    QString operationTitle() const
     {
-        m_dialog = new QProgressDialog(m_request.owner);
-        m_dialog->setObjectName(QStringLiteral("ShellProgress"));
-        m_dialog->setWindowTitle(m_request.operation == kShellCopy ? QStringLiteral("Копирование")
-                                                                   : QStringLiteral("Перемещение"));
-        m_dialog->setCancelButtonText(QStringLiteral("Отмена"));
-        m_dialog->setRange(0, 1000);
-        m_dialog->setMinimumDuration(0);
-        m_dialog->setAutoClose(false);
-        m_dialog->setAutoReset(false);
-        m_dialog->setWindowModality(Qt::WindowModal);
-        m_dialog->show();
+        return m_request.operation == kShellCopy ? QStringLiteral("Копирование") : QStringLiteral("Перемещение");
     }
 
     const ShellFileRequest &m_request;
     qint64 m_total;
     qint64 m_done = 0;
     qint64 m_start;
-    QPointer<QProgressDialog> m_dialog;
+    std::unique_ptr<ProgressWindow> m_window;
     bool m_cancelled = false;
 };
 
