@@ -14,6 +14,7 @@
 #include "shell/application.h"
 #include "shell/globals.h"
 #include "shell/mainwindow.h"
+#include "platform/bytefilter.h"
 #include "treatment/treatment.h"
 
 #include <QAction>
@@ -1101,13 +1102,13 @@ void TreatmentTest::filterBlockAgreesWithTheReference()
         odd.set(std::size_t(b));
     const QByteArray data = randomBytes(int(treatment::CopyBlock));
     for (const TByteSet &kept : {CureKeptSet(), odd, none, all}) {
-        const treatment::KeepTable table(kept);
+        const platform::KeepTable table(kept);
         for (int length : {0, 1, 15, 16, 17, 31, 32, 33, 100, 4097, int(treatment::CopyBlock)}) {
             const QByteArray in = data.left(length);
             const QByteArray want = reference(in, kept);
-            std::vector<treatment::FilterBlockFn> filters = treatment::filterBlockVariants();
-            filters.push_back(&treatment::filterBlock);
-            for (treatment::FilterBlockFn filter : filters) {
+            std::vector<platform::FilterBlockFn> filters = platform::filterBlockVariants();
+            filters.push_back(&platform::filterBlock);
+            for (platform::FilterBlockFn filter : filters) {
                 std::vector<std::uint8_t> out(treatment::CopyBlock, 0xEE);
                 const std::size_t k = filter(reinterpret_cast<const std::uint8_t *>(in.constData()),
                                              std::size_t(length), out.data(), table);
