@@ -47,38 +47,9 @@ QStringList namesOfList(const char *list)
     return names;
 }
 
-QString shellReasonText(int errorNumber)
-{
-    switch (errorNumber) {
-    case ENOENT: return QStringLiteral("файл не найден");
-    case EACCES:
-    case EPERM: return QStringLiteral("отказано в доступе");
-    case EROFS: return QStringLiteral("диск защищен от записи");
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-        return QStringLiteral("недостаточно места на диске");
-    case EFBIG: return QStringLiteral("файл слишком велик");
-    case ENAMETOOLONG: return QStringLiteral("слишком длинное имя файла");
-    case EINVAL: return QStringLiteral("недопустимое имя файла");
-    case EBUSY: return QStringLiteral("файл занят другой программой");
-    case EIO: return QStringLiteral("ошибка ввода-вывода");
-    case EEXIST: return QStringLiteral("файл с таким именем уже существует");
-    case EISDIR: return QStringLiteral("это папка");
-    case ENOTDIR: return QStringLiteral("путь не найден");
-    case ENOTEMPTY: return QStringLiteral("папка не пуста");
-    case EXDEV: return QStringLiteral("файлы на разных дисках");
-    case ELOOP: return QStringLiteral("это ссылка");
-    default: return QStringLiteral("ошибка %1").arg(errorNumber);
-    }
-}
-
 namespace {
 
-// Our own codes for what no errno value says.
-constexpr int kFolderAcrossDisks = -1;
-constexpr int kSourceChanged = -2;
+// Not a failure: the user stopped the operation.
 constexpr int kCancelledNow = -3;
 
 constexpr qint64 kCopyChunk = 1 << 20;
@@ -87,16 +58,6 @@ constexpr qint64 kProgressAfterMs = 1000;
 // Host paths go by their exact bytes from here on: a decoded copy of a name
 // that is no valid text would name another file, or none.
 using Bytes = QByteArray;
-
-QString reasonText(int code)
-{
-    switch (code) {
-    case kFolderAcrossDisks: return QStringLiteral("папку нельзя переместить на другой диск");
-    case kSourceChanged: return QStringLiteral("файл изменился во время копирования");
-    case kNotARegularFile: return QStringLiteral("это не файл, а устройство или канал");
-    default: return shellReasonText(code);
-    }
-}
 
 QString verbOf(int operation)
 {
@@ -397,7 +358,7 @@ int renameFile(ShellFileRequest &request, const QStringList &from, const QString
         return kShellCancelled;
     }
     if (error) {
-        tell(request, QStringLiteral("Не удается переименовать файл %1: %2.").arg(quoted(from.first()), reasonText(error)));
+        tell(request, QStringLiteral("Не удается переименовать файл %1: %2.").arg(quoted(from.first()), shellReasonText(error)));
         return error == EEXIST ? kShellTargetExists : kShellFailed;
     }
     return kShellOk;
@@ -480,7 +441,7 @@ int transfer(ShellFileRequest &request, const QStringList &from, const QStringLi
         if (error == kCancelledNow)
             break;
         if (error) {
-            tell(request, QStringLiteral("Не удается %1 файл %2: %3.").arg(verb, quoted(source.name), reasonText(error)));
+            tell(request, QStringLiteral("Не удается %1 файл %2: %3.").arg(verb, quoted(source.name), shellReasonText(error)));
             result = error == EEXIST ? kShellTargetExists : kShellFailed;
         }
     }

@@ -20,29 +20,6 @@ namespace treatment {
 
 FilterCopyTrace *filterCopyTrace = nullptr;
 
-QString ioErrorText(int errorNumber)
-{
-    switch (errorNumber) {
-    case kNotARegularFile: return QStringLiteral("Not a file: a device or a pipe");
-    case ENOENT: return QStringLiteral("File not found");
-    case ENOTDIR: return QStringLiteral("Path not found");
-    case EMFILE:
-    case ENFILE: return QStringLiteral("Too many open files");
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ELOOP: return QStringLiteral("Access denied");
-    case ENOSPC:
-    case EFBIG:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-        return QStringLiteral("Disk full");
-    default: return QStringLiteral("I/O error %1").arg(errorNumber);
-    }
-}
-
 } // namespace treatment
 
 TByteSet CureKeptSet()

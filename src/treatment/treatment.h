@@ -51,8 +51,6 @@ namespace treatment {
 
 constexpr std::size_t CopyBlock = 32768;
 
-// The text of the input/output error for an errno value.
-QString ioErrorText(int errorNumber);
 
 // What FilterCopyFile read and wrote, when a test asks to know.
 struct FilterCopyTrace {

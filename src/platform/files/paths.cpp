@@ -581,14 +581,4 @@ QString currentFolder()
     return folder.isEmpty() ? QString() : hostText(detail::join(folder, {}));
 }
 
-QString systemErrorText(int errorNumber)
-{
-    // The C library's message, in the language of the locale the program
-    // started in (when the system has its messages), never a toolkit's text:
-    // one language for every reason.
-    char buffer[256];
-    const char *text = ::strerror_r(errorNumber, buffer, sizeof buffer);
-    return QString::fromLocal8Bit(text).trimmed();
-}
-
 } // namespace platform

@@ -9,6 +9,8 @@
 // name of another file) stands replaces the link with a file of our own, and
 // opening one for writing fails.
 
+#include "platform/errortexts.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -35,11 +37,6 @@ private:
     QString m_hostPath;
     int m_fd = -1;
 };
-
-// What a reader answers for a name that is no file: a device, a FIFO, a
-// socket (or a link to one). Such a name is never opened, so that nothing
-// waits for a writer that never comes or reads without end.
-constexpr int kNotARegularFile = -100;
 
 // A file read block by block, never written. Failures are errno values.
 class BlockReader {
