@@ -82,7 +82,7 @@ void TForm1::JvXPBar2Items4Click(QObject *)
     const QString cureds = programFolder() + QStringLiteral("Cureds");
     CreateDir(cureds);
     // The file where the scan found it, read and never changed.
-    const QString source = treatment::selectedFoundAt(*Viruses1);
+    const QString source = treatment::selectedFoundAt(*Viruses1).keptText();
     if (Viruses1->selectedIndex() < 0)
         return;
     FilterCopyFile(source, cureds + QStringLiteral("/NEW.novir"), CureKeptSet());

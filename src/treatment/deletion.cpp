@@ -75,7 +75,7 @@ bool DeleteFolderTree(const QString &path)
 
 namespace treatment {
 
-QString selectedFoundAt(const PlayListBox &list)
+HostPath selectedFoundAt(const PlayListBox &list)
 {
     const int row = list.selectedIndex();
     if (row < 0 || row >= list.count())
@@ -83,13 +83,12 @@ QString selectedFoundAt(const PlayListBox &list)
     return list.foundAt(row);
 }
 
-bool deleteFoundFile(const QString &hostPath)
+bool deleteFoundFile(const HostPath &found)
 {
-    if (hostPath.isEmpty())
+    if (found.isEmpty())
         return false;
     // By its exact bytes, through the folder that holds it: a name resolved
     // again may name another file.
-    const HostPath found = HostPath::fromKept(hostPath);
     FolderHandle folder;
     if (folder.open(found.parent()) != 0)
         return false;
@@ -130,7 +129,7 @@ void TForm1::JvXPBar2Items2Click(QObject *)
     // Taken before anything is shown: while a message is open the timers
     // run, and a monitor round may rebuild the list.
     const QString name = Viruses1->items().at(row);
-    const QString foundAt = Viruses1->foundAt(row);
+    const HostPath foundAt = Viruses1->foundAt(row);
 
     if (!treatment::deleteFoundFile(foundAt)) {
         dialogs().showMessage(this, QStringLiteral("Не удалось удалить Файл"));

@@ -58,17 +58,20 @@ int ShellCopyMove(QWidget *owner, const QStringList &sources, const QString &des
 void TForm1::JvXPBar2Items1Click(QObject *)
 {
     // The file where the scan found it, renamed in its own folder.
-    const QString n = treatment::selectedFoundAt(*Viruses1);
-    if (n.isEmpty())
+    const HostPath found = treatment::selectedFoundAt(*Viruses1);
+    if (found.isEmpty())
         return;
+    // The request names it by its exact bytes.
+    const QString n = found.keptText();
     ShellRename(this, n, n + QStringLiteral(".renvir"), false);
 }
 
 void TForm1::JvXPBar2Items0Click(QObject *)
 {
-    const QString n = treatment::selectedFoundAt(*Viruses1);
-    if (n.isEmpty())
+    const HostPath found = treatment::selectedFoundAt(*Viruses1);
+    if (found.isEmpty())
         return;
+    const QString n = found.keptText();
     // A link planted for one of the program's own folders would send the
     // detection elsewhere, and nothing is made through one: nothing moves
     // then.

@@ -59,13 +59,13 @@ struct FilterCopyTrace {
 };
 extern FilterCopyTrace *filterCopyTrace;
 
-// The kept host path of the selected detection; empty when no row is
+// The exact host path of the selected detection; empty when no row is
 // selected.
-QString selectedFoundAt(const platform::PlayListBox &list);
+platform::HostPath selectedFoundAt(const platform::PlayListBox &list);
 
 // Removes the file a detection was found as: a link alone (never what it
 // leads to), a folder with DeleteFolderTree, a file after its attributes
 // other than archive were reset. True only when it is gone.
-bool deleteFoundFile(const QString &hostPath);
+bool deleteFoundFile(const platform::HostPath &found);
 
 } // namespace treatment
