@@ -148,6 +148,8 @@ private slots:
     void vanishedDetectionHasNoLookAlike();
     void cureOfASpecialFile_data();
     void cureOfASpecialFile();
+    void foundFolderBecameALink_data();
+    void foundFolderBecameALink();
     void leftoverOfAKilledWriteGoesAtTheNextStart();
     void renameOntoATakenName();
     void cureFailures();
@@ -795,6 +797,46 @@ void TreatmentTest::cureOfASpecialFile()
     }
     QCOMPARE(s.f.dialogs.errors(), QStringList{"Not a file: a device or a pipe."});
     QCOMPARE(entriesOf(s.f.programFolder() + "/Cureds"), QStringList());
+}
+
+void TreatmentTest::foundFolderBecameALink_data()
+{
+    QTest::addColumn<Treatment>("treatment");
+    QTest::addColumn<QStringList>("messages"); // "{}" the folder's host path
+    QTest::newRow("delete") << Treatment::Delete << QStringList{"Не удалось удалить Файл"};
+    QTest::newRow("rename") << Treatment::Rename
+                            << QStringList{"Не удается переименовать файл \"{}/Copy.exe\": это ссылка."};
+    QTest::newRow("quarantine") << Treatment::Quarantine
+                                << QStringList{"Не удается переместить файл \"{}/Copy.exe\": это ссылка."};
+}
+
+void TreatmentTest::foundFolderBecameALink()
+{
+    QFETCH(Treatment, treatment);
+    QFETCH(QStringList, messages);
+
+    OrvexFixture f;
+    const QString dir = f.drive('C') + "/Dir";
+    f.createFile(dir + "/Copy.exe", "found");
+    f.createFile(f.root() + "/user/Copy.exe", "the user's");
+    f.start();
+    Form1->Directory1->setText("C:\\Dir");
+    Form1->StartScanning1->trigger();
+    QCOMPARE(shownRows(*Form1->Viruses1), QStringList{"1. Copy.exe"});
+    // Since the scan, the folder has gone and a link to the user's own
+    // folder, which holds a file of that name, stands in its place.
+    QVERIFY(QDir(dir).removeRecursively());
+    QVERIFY(QFile::link(f.root() + "/user", dir));
+    QVERIFY(QDir().mkpath(f.currentFolder() + "/Viruses/Ar1"));
+    const QByteArray root = QFile::encodeName(f.root());
+    const TreeSnapshot before = snapshotOf(root);
+    pick(0);
+    press(treatment, Via::Menu);
+
+    for (QString &message : messages)
+        message.replace("{}", dir);
+    QCOMPARE(f.dialogs.messages(), messages);
+    QCOMPARE(snapshotOf(root), before);
 }
 
 void TreatmentTest::leftoverOfAKilledWriteGoesAtTheNextStart()

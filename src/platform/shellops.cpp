@@ -337,6 +337,11 @@ int renameFile(ShellFileRequest &request, const QStringList &from, const QString
         tell(request, QStringLiteral("Не удается найти файл %1.").arg(quoted(from.first())));
         return kShellNotFound;
     }
+    if (!detail::reachedWithoutLinks(parentOf(*source))) {
+        tell(request, QStringLiteral("Не удается переименовать файл %1: %2.")
+                          .arg(quoted(from.first()), shellReasonText(ELOOP)));
+        return kShellFailed;
+    }
     std::optional<Bytes> target = hostOf(to.first());
     if (!target) {
         tell(request, QStringLiteral("Не удается переименовать файл %1: %2.")
@@ -378,14 +383,23 @@ int transfer(ShellFileRequest &request, const QStringList &from, const QStringLi
     };
     std::vector<Source> sources;
     qint64 totalBytes = 0;
+    int refused = 0;
     for (const QString &name : from) {
         const std::optional<Bytes> host = hostOf(name);
         if (!host || !present(*host))
             continue; // a name that is not there is passed over
+        if (!detail::reachedWithoutLinks(parentOf(*host))) {
+            // A folder on the way became a link: not the file that was meant.
+            tell(request, QStringLiteral("Не удается %1 файл %2: %3.").arg(verb, quoted(name), shellReasonText(ELOOP)));
+            ++refused;
+            continue;
+        }
         const qint64 size = sizeOf(*host);
         sources.push_back({name, *host, size});
         totalBytes += size;
     }
+    if (sources.empty() && refused > 0)
+        return kShellFailed;
     if (sources.empty()) {
         tell(request, QStringLiteral("Не удается найти файл %1.").arg(quoted(from.first())));
         return kShellNotFound;

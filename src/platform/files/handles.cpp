@@ -133,6 +133,16 @@ int FolderHandle::open(const HostPath &path)
         return errno;
     m_fd = fd;
     m_path = path;
+    // Where the folder opened really is: a link that stands for one of the
+    // folders above it since the path was found sends it elsewhere.
+    if (haveProc()) {
+        QByteArray real(4096, Qt::Uninitialized);
+        const ssize_t n = ::readlink(("/proc/self/fd/" + Bytes::number(fd)).constData(), real.data(), size_t(real.size()));
+        if (n > 0 && real.left(n) != path.bytes()) {
+            *this = FolderHandle();
+            return ELOOP;
+        }
+    }
     return 0;
 }
 
@@ -238,6 +248,12 @@ int FolderHandle::removeFolder(QByteArrayView name) const
 } // namespace platform
 
 namespace platform::detail {
+
+bool reachedWithoutLinks(const Bytes &folder)
+{
+    FolderHandle handle;
+    return handle.open(HostPath::fromBytes(folder)) == 0;
+}
 
 int renameNoReplace(const Bytes &from, const Bytes &to)
 {

@@ -63,8 +63,8 @@ public:
     FolderHandle(const FolderHandle &) = delete;
     FolderHandle &operator=(const FolderHandle &) = delete;
 
-    // 0 or an errno value (ELOOP or ENOTDIR when the last part is a link or
-    // no folder).
+    // 0 or an errno value: ELOOP when any part of the path is a link (the
+    // path a search found is free of them), ENOTDIR when it is no folder.
     int open(const HostPath &path);
     // A subfolder entered through this handle, never through a link.
     int openChild(QByteArrayView name, FolderHandle &child) const;

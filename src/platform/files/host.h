@@ -64,6 +64,9 @@ Resolved resolve(const QString &path);
 // The extended attribute that keeps hidden and system.
 inline constexpr char kDosAttribName[] = "user.DOSATTRIB";
 
+// Whether a folder is where its path says, reached through no link.
+bool reachedWithoutLinks(const Bytes &folder);
+
 // Moves an entry within its file system without ever replacing one: 0 or
 // an errno value.
 int renameNoReplace(const Bytes &from, const Bytes &to);
