@@ -9,6 +9,7 @@
 
 #include "bench.h"
 
+#include "platform/bytefilter.h"
 #include "treatment/treatment.h"
 
 #include <QElapsedTimer>
@@ -114,9 +115,9 @@ void cureSpeed()
         f.open(QIODevice::ReadOnly);
         const QByteArray block = f.read(qint64(treatment::CopyBlock));
         std::vector<std::uint8_t> out(treatment::CopyBlock);
-        const treatment::KeepTable table(CureKeptSet());
-        for (auto [name, filter] : {std::pair{"vector", &treatment::filterBlock},
-                                    std::pair{"portable", &treatment::filterBlockPortable}}) {
+        const platform::KeepTable table(CureKeptSet());
+        for (auto [name, filter] : {std::pair{"vector", &platform::filterBlock},
+                                    std::pair{"portable", &platform::filterBlockPortable}}) {
             QElapsedTimer t;
             t.start();
             std::size_t sink = 0;

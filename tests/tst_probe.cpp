@@ -187,7 +187,7 @@ void ProbeTest::probe()
     QCOMPARE(shownRows(*Form1->Viruses1), rows);
 
     for (int i = 0; i < found.size(); ++i) {
-        const QString where = Form1->Viruses1->foundAt(i);
+        const QString where = Form1->Viruses1->foundAt(i).keptText();
         QVERIFY2(QFileInfo(where).isAbsolute(), qPrintable(where));
         QCOMPARE(canonical(where), canonical(f.root() + QLatin1Char('/') + found.at(i).section(QLatin1Char('|'), 1)));
     }
@@ -273,16 +273,16 @@ void ProbeTest::hostPathOutlivesTheFolderText()
 
     Form1->StartScanning1->trigger(); // empty folder text: the current folder
     QCOMPARE(Form1->Viruses1->items(), QStringList{"Host.exe"});
-    QCOMPARE(canonical(Form1->Viruses1->foundAt(0)), canonical(inCwd));
+    QCOMPARE(canonical(Form1->Viruses1->foundAt(0).keptText()), canonical(inCwd));
     QDir::setCurrent(f.drive('D'));
-    QCOMPARE(canonical(Form1->Viruses1->foundAt(0)), canonical(inCwd));
+    QCOMPARE(canonical(Form1->Viruses1->foundAt(0).keptText()), canonical(inCwd));
     QDir::setCurrent(f.currentFolder());
 
     Form1->Directory1->setText(QStringLiteral("C:\\Data"));
     Form1->ToolButton3->trigger();
     Form1->Directory1->setText(QStringLiteral("D:\\"));
     QCOMPARE(Form1->Viruses1->items(), QStringList{"Host.exe"});
-    QCOMPARE(canonical(Form1->Viruses1->foundAt(0)), canonical(inData));
+    QCOMPARE(canonical(Form1->Viruses1->foundAt(0).keptText()), canonical(inData));
 }
 
 QTEST_MAIN(ProbeTest)

@@ -13,9 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProgressDialog>
 #include <QProcess>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -67,6 +65,13 @@ QByteArray blockOf(qint64 size, char fill)
     return QByteArray(size, fill);
 }
 
+// Ends the test program should what it guards wait for good: a FIFO opened
+// for reading, or a device read to its end.
+struct HangGuard {
+    HangGuard() { ::alarm(20); }
+    ~HangGuard() { ::alarm(0); }
+};
+
 } // namespace
 
 class ShellOpsTest : public QObject {
@@ -81,6 +86,10 @@ private slots:
     void acrossFileSystems();
     void acrossFileSystemsFailingMidway();
     void acrossFileSystemsKilledMidway();
+    void acrossFileSystemsFromSpecialFiles_data();
+    void acrossFileSystemsFromSpecialFiles();
+    void acrossFileSystemsSourceChanging_data();
+    void acrossFileSystemsSourceChanging();
     void toARealSecondFileSystem();
     void progressAndCancel();
 };
@@ -88,6 +97,7 @@ private slots:
 void ShellOpsTest::cleanup()
 {
     shellSeams() = {};
+    writerSeams() = {};
 }
 
 void ShellOpsTest::rename_data()
@@ -266,6 +276,108 @@ void ShellOpsTest::acrossFileSystemsFailingMidway()
     QCOMPARE(entriesOf(c + "/Q"), QStringList());
 }
 
+void ShellOpsTest::acrossFileSystemsFromSpecialFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QStringList>("messages"); // "{}" the drive's folder
+    QTest::newRow("a FIFO") << "fifo" << kShellFailed
+                            << QStringList{"Не удается переместить файл \"{}/Copy.exe\": это не файл, а устройство или канал."};
+    // A link goes as a link: what it leads to is never read.
+    QTest::newRow("a link to an endless device") << "device link" << kShellOk << QStringList{};
+}
+
+void ShellOpsTest::acrossFileSystemsFromSpecialFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, result);
+    QFETCH(QStringList, messages);
+
+    OrvexFixture f;
+    const QString c = f.drive('C');
+    const QByteArray source = QFile::encodeName(c + "/Copy.exe");
+    if (kind == "fifo")
+        QVERIFY(::mkfifo(source.constData(), 0644) == 0);
+    else
+        QVERIFY(::symlink("/dev/zero", source.constData()) == 0);
+    f.createFile(c + "/Host.exe", "host");
+    shellSeams().moveEntry = [](const QString &, const QString &) { return EXDEV; };
+
+    HangGuard guard;
+    QCOMPARE(run(kShellMove, {c + "/Copy.exe", c + "/Host.exe"}, {c + "/Q"}, 8), result);
+    for (QString &message : messages)
+        message.replace("{}", c);
+    QCOMPARE(f.dialogs.messages(), messages);
+    // The next source still goes.
+    QCOMPARE(contentOf(c + "/Q/Host.exe"), QByteArray("host"));
+    struct stat st;
+    if (kind == "fifo") {
+        QVERIFY(::lstat(source.constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+        QCOMPARE(entriesOf(c + "/Q"), QStringList{"Host.exe"});
+    } else {
+        QCOMPARE(QFileInfo(c + "/Q/Copy.exe").symLinkTarget(), QString("/dev/zero"));
+        QVERIFY(::lstat(source.constData(), &st) != 0);
+    }
+}
+
+void ShellOpsTest::acrossFileSystemsSourceChanging_data()
+{
+    // When the source gets more bytes: never, at its last read, or while the
+    // copy is flushed to disk.
+    QTest::addColumn<QString>("when");
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("unchanged") << "never" << true;
+    QTest::newRow("grows at its last read") << "last read" << false;
+    QTest::newRow("grows while the copy is flushed") << "flush" << false;
+}
+
+void ShellOpsTest::acrossFileSystemsSourceChanging()
+{
+    QFETCH(QString, when);
+    QFETCH(bool, moved);
+
+    OrvexFixture f;
+    const QString c = f.drive('C');
+    const QByteArray content = blockOf(2 * 1024 * 1024 + 5, 'v');
+    f.createFile(c + "/Copy.exe", content);
+    shellSeams().moveEntry = [](const QString &, const QString &) { return EXDEV; };
+    const auto append = [&] {
+        QFile file(c + "/Copy.exe");
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("more");
+    };
+    int blocks = 0;
+    shellSeams().blockCopied = [&] {
+        if (++blocks == 3 && when == "last read")
+            append();
+    };
+    QStringList order;
+    writerSeams().flushing = [&] {
+        // The source is still there when its copy goes to disk.
+        order << (QFileInfo::exists(c + "/Copy.exe") ? "flush, source there" : "flush, source gone");
+        if (when == "flush")
+            append();
+    };
+
+    // A first source that is missing ends nothing.
+    const int result = run(kShellMove, {c + "/Missing.exe", c + "/Copy.exe"}, {c + "/Q"}, 8);
+    writerSeams().flushing = nullptr;
+
+    QCOMPARE(order, QStringList{"flush, source there"});
+    if (moved) {
+        QCOMPARE(result, kShellOk);
+        QVERIFY(f.dialogs.messages().isEmpty());
+        QCOMPARE(contentOf(c + "/Q/Copy.exe"), content);
+        QVERIFY(!QFileInfo::exists(c + "/Copy.exe"));
+    } else {
+        QCOMPARE(result, kShellFailed);
+        QCOMPARE(f.dialogs.messages(),
+                 QStringList{QString("Не удается переместить файл \"%1/Copy.exe\": файл изменился во время копирования.").arg(c)});
+        QCOMPARE(contentOf(c + "/Copy.exe"), content + "more");
+        QCOMPARE(entriesOf(c + "/Q"), QStringList());
+    }
+}
+
 namespace {
 
 // The child process of the killed move: a move to another file system whose
@@ -327,12 +439,9 @@ void ShellOpsTest::progressAndCancel()
     QWidget owner;
     QStringList seen; // at each block: the time and what the progress window shows
     shellSeams().blockCopied = [&] {
-        auto *progress = owner.findChild<QProgressDialog *>();
-        if (progress && progress->isVisible()) {
-            seen << QString("%1 ms: %2 | %3").arg(f.queue.now()).arg(progress->windowTitle(), progress->labelText());
-            QPushButton *cancel = progress->findChild<QPushButton *>();
-            QCOMPARE(cancel->text(), QString("Отмена"));
-            QTest::mouseClick(cancel, Qt::LeftButton);
+        if (f.dialogs.progress.open) {
+            seen << QString("%1 ms: %2 | %3").arg(f.queue.now()).arg(f.dialogs.progress.title, f.dialogs.progress.label);
+            f.dialogs.progress.cancel = true;
         } else {
             seen << QString("%1 ms: no window").arg(f.queue.now());
         }

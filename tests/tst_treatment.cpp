@@ -6,6 +6,7 @@
 #include "filesizelimit.h"
 #include "hostbytes.h"
 #include "lockedfolder.h"
+#include "treesnapshot.h"
 
 #include "platform/files.h"
 #include "platform/shellops.h"
@@ -13,6 +14,7 @@
 #include "shell/application.h"
 #include "windows/globals.h"
 #include "windows/mainwindow.h"
+#include "platform/bytefilter.h"
 #include "treatment/treatment.h"
 
 #include <QAction>
@@ -26,6 +28,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <csignal>
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/resource.h>
@@ -131,11 +134,24 @@ private slots:
     void deleteWhileTheListIsRebuilt();
     void deleteFolderTree_data();
     void deleteFolderTree();
+    void deleteInHostileTrees_data();
+    void deleteInHostileTrees();
     void buildNameBuffer_data();
     void buildNameBuffer();
     void requestsOfRenameAndQuarantine();
     void quarantineOfALongName();
     void quarantineTwice();
+    void quarantineNeverTakesWhatTheScanDidNotFind_data();
+    void quarantineNeverTakesWhatTheScanDidNotFind();
+    void quarantineRefusesPlantedLinks_data();
+    void quarantineRefusesPlantedLinks();
+    void vanishedDetectionHasNoLookAlike_data();
+    void vanishedDetectionHasNoLookAlike();
+    void cureOfASpecialFile_data();
+    void cureOfASpecialFile();
+    void foundFolderBecameALink_data();
+    void foundFolderBecameALink();
+    void leftoverOfAKilledWriteGoesAtTheNextStart();
     void renameOntoATakenName();
     void cureFailures();
     void cureOntoWhatItMayNotReplace_data();
@@ -364,7 +380,7 @@ void TreatmentTest::deleteWhileTheListIsRebuilt()
     Scanned s;
     const QString autoExe = s.f.createOnDrive('C', "Auto.exe", "auto");
     pick(0);
-    const QString copyFoundAt = Form1->Viruses1->foundAt(0);
+    const platform::HostPath copyFoundAt = Form1->Viruses1->foundAt(0);
     QString blocker;
     if (fileStillThere) {
         // Since the scan a folder stands there, holding a subfolder the
@@ -465,6 +481,104 @@ void TreatmentTest::deleteFolderTree()
     QCOMPARE(entriesOf(f.root() + "/outside"), QStringList{"keep.txt"});
     QCOMPARE(contentOf(outside), QByteArray("keep"));
     QCOMPARE(FileGetAttr(outside), faArchive | faReadOnly);
+}
+
+void TreatmentTest::deleteInHostileTrees_data()
+{
+    // What stands where the scan found Copy.exe by the time Delete is
+    // pressed, and what the user is told.
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("gone"); // whether nothing is left where the detection was
+
+    const QStringList stays{"Could NOT delete C:\\Copy.exe\\docs", "Не удалось удалить Файл"};
+    QTest::newRow("locked folder, link beside an empty 'docs '") << "trap blank" << stays << false;
+    QTest::newRow("locked folder, link beside an empty 'docs.'") << "trap dot" << stays << false;
+    QTest::newRow("a folder found in the folder 'Data.'")
+        << "dot folder" << QStringList{"Зараженный файл: Copy.exe удален!"} << true;
+    QTest::newRow("a link to a folder") << "link" << QStringList{"Зараженный файл: Copy.exe удален!"} << true;
+    QTest::newRow("names no desktop path can hold")
+        << "odd names" << QStringList{"Зараженный файл: Copy.exe удален!"} << true;
+    QTest::newRow("a read-only file with another name")
+        << "hard link" << QStringList{"Зараженный файл: Copy.exe удален!"} << true;
+    QTest::newRow("a FIFO") << "fifo" << QStringList{"Зараженный файл: Copy.exe удален!"} << true;
+    QTest::newRow("a socket") << "socket" << QStringList{"Зараженный файл: Copy.exe удален!"} << true;
+}
+
+void TreatmentTest::deleteInHostileTrees()
+{
+    QFETCH(QString, layout);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, gone);
+
+    OrvexFixture f;
+    const QByteArray root = QFile::encodeName(f.root());
+    // The user's own folder, which no treatment may reach.
+    f.createFile(f.root() + "/user/thesis.odt", "thesis");
+    f.createFile(f.root() + "/user/2023/taxes.pdf", "taxes");
+    QByteArray found = QFile::encodeName(f.drive('C')) + "/Copy.exe";
+    if (layout == "dot folder") {
+        // C:\Data. is scanned; C:\Data, its look-alike for the desktop, is not.
+        const QByteArray c = QFile::encodeName(f.drive('C'));
+        f.createFile(f.drive('C') + "/Data/Copy.exe/other.txt", "other");
+        QVERIFY(::mkdir(c + "/Data.", 0755) == 0);
+        found = c + "/Data./Copy.exe";
+        QVERIFY(writeBytes(found, Example));
+        QVERIFY(::chdir(c + "/Data.") == 0);
+        f.start();
+        Form1->StartScanning1->trigger();
+    } else {
+        QVERIFY(writeBytes(found, Example));
+        f.start();
+        Form1->myComp1->click();
+    }
+    QCOMPARE(shownRows(*Form1->Viruses1), QStringList{"1. Copy.exe"});
+    QVERIFY(::unlink(found) == 0);
+
+    std::unique_ptr<LockedFolder> lock;
+    if (layout.startsWith("trap")) {
+        QVERIFY(::mkdir(found, 0755) == 0);
+        QVERIFY(::mkdir(found + (layout == "trap blank" ? "/docs " : "/docs."), 0755) == 0);
+        QVERIFY(::symlink(root + "/user", found + "/docs") == 0);
+        lock = std::make_unique<LockedFolder>(QFile::decodeName(found));
+        if (!lock->locked())
+            QSKIP("cannot lock a folder here");
+    } else if (layout == "dot folder") {
+        QVERIFY(::mkdir(found, 0755) == 0);
+        QVERIFY(writeBytes(found + "/inner.exe", "inner"));
+    } else if (layout == "link") {
+        QVERIFY(::symlink(root + "/user", found) == 0);
+    } else if (layout == "odd names") {
+        QVERIFY(::mkdir(found, 0755) == 0);
+        for (const char *name : {"a|b.txt", "q\"uote", "ends."})
+            QVERIFY(writeBytes(found + "/" + name, name));
+        QVERIFY(::mkdir(found + "/ends.", 0755) == 0 || ::mkdir(found + "/sub.", 0755) == 0);
+    } else if (layout == "hard link") {
+        QVERIFY(writeBytes(found, Example));
+        QVERIFY(::link(found, root + "/user/second.exe") == 0);
+        QString reason;
+        if (!FileSetAttr(f.root() + "/user/second.exe", faReadOnly | faHidden, &reason))
+            QSKIP(qPrintable("cannot set attributes here: " + reason));
+        QVERIFY(::chmod(found, 0444) == 0);
+    } else if (layout == "fifo") {
+        QVERIFY(::mkfifo(found, 0644) == 0);
+    } else if (layout == "socket") {
+        QVERIFY(::mknod(found, S_IFSOCK | 0644, 0) == 0);
+    }
+    const TreeSnapshot before = snapshotOf(root);
+
+    pick(0);
+    press(Treatment::Delete, Via::SideBar);
+    lock.reset();
+
+    QCOMPARE(f.dialogs.messages(), messages);
+    QCOMPARE(shownRows(*Form1->Viruses1), gone ? QStringList{} : QStringList{"1. Copy.exe"});
+    struct stat st;
+    QCOMPARE(::lstat(found, &st) != 0, gone);
+    // Byte for byte, mode and marks: all but the detection is as it was.
+    QCOMPARE(without(snapshotOf(root), found), without(before, found));
+    f.stop();
+    QVERIFY(::chdir("/") == 0);
 }
 
 void TreatmentTest::buildNameBuffer_data()
@@ -573,6 +687,207 @@ void TreatmentTest::quarantineTwice()
     QCOMPARE(contentOf(folder + "/Copy.exe"), QByteArray("first"));
     QCOMPARE(contentOf(folder + "/Copy (2).exe"), QByteArray("second"));
     QCOMPARE(s.f.dialogs.shown.size(), 0);
+}
+
+void TreatmentTest::quarantineNeverTakesWhatTheScanDidNotFind_data()
+{
+    QTest::addColumn<bool>("longName");
+    QTest::newRow("a file named as the detection with a 2") << false;
+    QTest::newRow("a file named 2 beside a long detection") << true;
+}
+
+void TreatmentTest::quarantineNeverTakesWhatTheScanDidNotFind()
+{
+    QFETCH(bool, longName);
+
+    OrvexFixture f;
+    QString found;
+    if (longName) {
+        // The first 255 characters end with the detection's folder.
+        const int pad = 255 - int(f.drive('C').size()) - 2;
+        found = f.createOnDrive('C', QString(pad, 'a') + "/Auto.exe", "auto");
+    } else {
+        found = f.createOnDrive('C', "Copy.exe", "copy");
+    }
+    const QString bystander = f.createFile(found.left(255) + "2", "the user's");
+    f.start();
+    if (longName) {
+        Form1->Directory1->setText("C:\\" + QFileInfo(found).dir().dirName());
+        Form1->StartScanning1->trigger();
+    } else {
+        Form1->myComp1->click();
+    }
+    QCOMPARE(shownRows(*Form1->Viruses1).value(0), longName ? "1. Auto.exe" : "1. Copy.exe");
+    QList<QStringList> sources;
+    shellSeams().requested = [&](const ShellFileRequest &r) { sources << namesOfList(r.from); };
+    pick(0);
+    press(Treatment::Quarantine, Via::Menu);
+
+    QCOMPARE(sources, QList<QStringList>{QStringList{found}});
+    QCOMPARE(contentOf(bystander), QByteArray("the user's"));
+    QCOMPARE(entriesOf(f.currentFolder() + "/Viruses/Ar1/File1.vir"), QStringList{QFileInfo(found).fileName()});
+    QCOMPARE(f.dialogs.shown.size(), 0);
+}
+
+void TreatmentTest::quarantineRefusesPlantedLinks_data()
+{
+    QTest::addColumn<QString>("planted"); // under the current folder
+    QTest::newRow("Viruses") << "Viruses";
+    QTest::newRow("Viruses\\Ar1") << "Viruses/Ar1";
+    QTest::newRow("Viruses\\Ar1\\File1.vir") << "Viruses/Ar1/File1.vir";
+}
+
+void TreatmentTest::quarantineRefusesPlantedLinks()
+{
+    QFETCH(QString, planted);
+
+    Scanned s;
+    const QString elsewhere = s.f.root() + "/elsewhere";
+    QVERIFY(QDir().mkpath(elsewhere));
+    const QString link = s.f.currentFolder() + "/" + planted;
+    QVERIFY(QDir().mkpath(QFileInfo(link).path()));
+    QVERIFY(QFile::link(elsewhere, link));
+    pick(0);
+    press(Treatment::Quarantine, Via::SideBar);
+
+    QCOMPARE(s.f.dialogs.errors(),
+             QStringList{QString("Cannot create folder \"%1\". It is a link to another place.").arg(link)});
+    QCOMPARE(contentOf(s.copy), Example);
+    QCOMPARE(entriesOf(elsewhere), QStringList());
+}
+
+void TreatmentTest::vanishedDetectionHasNoLookAlike_data()
+{
+    QTest::addColumn<Treatment>("treatment");
+    QTest::addColumn<QStringList>("messages"); // "{}" drive C:'s folder
+    QTest::addColumn<QStringList>("errors");
+    QTest::newRow("rename") << Treatment::Rename << QStringList{"Не удается найти файл \"{}/Copy.exe\"."}
+                            << QStringList{};
+    QTest::newRow("quarantine") << Treatment::Quarantine << QStringList{"Не удается найти файл \"{}/Copy.exe\"."}
+                                << QStringList{};
+    QTest::newRow("cure") << Treatment::Cure << QStringList{} << QStringList{"File not found."};
+}
+
+void TreatmentTest::vanishedDetectionHasNoLookAlike()
+{
+    QFETCH(Treatment, treatment);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, errors);
+
+    Scanned s;
+    // Listed, then gone; a hidden twin that differs in letter case stays.
+    QVERIFY(QFile::remove(s.copy));
+    const QString twin = s.f.createOnDrive('C', "COPY.EXE", "twin");
+    QVERIFY(FileSetAttr(twin, faHidden));
+    QVERIFY(QDir().mkpath(s.f.programFolder() + "/Cureds"));
+    QVERIFY(QDir().mkpath(s.f.currentFolder() + "/Viruses/Ar1"));
+    const QByteArray root = QFile::encodeName(s.f.root());
+    const TreeSnapshot before = snapshotOf(root);
+    pick(0);
+    press(treatment, Via::Popup);
+
+    for (QString &message : messages)
+        message.replace("{}", s.f.drive('C'));
+    QCOMPARE(s.f.dialogs.messages(), messages);
+    QCOMPARE(s.f.dialogs.errors(), errors);
+    QCOMPARE(snapshotOf(root), before);
+
+    // The twin itself renames, whatever a name that differs only in case
+    // beside it holds.
+    s.f.createOnDrive('C', "Copy.exe.renvir", "earlier");
+    s.f.dialogs.shown.clear();
+    QCOMPARE(ShellRename(Form1, twin, twin + ".renvir", false), kShellOk);
+    QCOMPARE(s.f.dialogs.shown.size(), 0);
+    QCOMPARE(contentOf(twin + ".renvir"), QByteArray("twin"));
+    QCOMPARE(contentOf(s.f.drive('C') + "/Copy.exe.renvir"), QByteArray("earlier"));
+}
+
+void TreatmentTest::cureOfASpecialFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a FIFO") << "fifo";
+    QTest::newRow("a link to an endless device") << "device link";
+}
+
+void TreatmentTest::cureOfASpecialFile()
+{
+    QFETCH(QString, kind);
+
+    Scanned s;
+    const QByteArray copy = QFile::encodeName(s.copy);
+    QVERIFY(::unlink(copy.constData()) == 0);
+    if (kind == "fifo")
+        QVERIFY(::mkfifo(copy.constData(), 0644) == 0);
+    else
+        QVERIFY(::symlink("/dev/zero", copy.constData()) == 0);
+    pick(0);
+    {
+        // Ends the test program should the cure wait for good.
+        ::alarm(20);
+        press(Treatment::Cure, Via::SideBar);
+        ::alarm(0);
+    }
+    QCOMPARE(s.f.dialogs.errors(), QStringList{"Not a file: a device or a pipe."});
+    QCOMPARE(entriesOf(s.f.programFolder() + "/Cureds"), QStringList());
+}
+
+void TreatmentTest::foundFolderBecameALink_data()
+{
+    QTest::addColumn<Treatment>("treatment");
+    QTest::addColumn<QStringList>("messages"); // "{}" the folder's host path
+    QTest::newRow("delete") << Treatment::Delete << QStringList{"Не удалось удалить Файл"};
+    QTest::newRow("rename") << Treatment::Rename
+                            << QStringList{"Не удается переименовать файл \"{}/Copy.exe\": это ссылка."};
+    QTest::newRow("quarantine") << Treatment::Quarantine
+                                << QStringList{"Не удается переместить файл \"{}/Copy.exe\": это ссылка."};
+}
+
+void TreatmentTest::foundFolderBecameALink()
+{
+    QFETCH(Treatment, treatment);
+    QFETCH(QStringList, messages);
+
+    OrvexFixture f;
+    const QString dir = f.drive('C') + "/Dir";
+    f.createFile(dir + "/Copy.exe", "found");
+    f.createFile(f.root() + "/user/Copy.exe", "the user's");
+    f.start();
+    Form1->Directory1->setText("C:\\Dir");
+    Form1->StartScanning1->trigger();
+    QCOMPARE(shownRows(*Form1->Viruses1), QStringList{"1. Copy.exe"});
+    // Since the scan, the folder has gone and a link to the user's own
+    // folder, which holds a file of that name, stands in its place.
+    QVERIFY(QDir(dir).removeRecursively());
+    QVERIFY(QFile::link(f.root() + "/user", dir));
+    QVERIFY(QDir().mkpath(f.currentFolder() + "/Viruses/Ar1"));
+    const QByteArray root = QFile::encodeName(f.root());
+    const TreeSnapshot before = snapshotOf(root);
+    pick(0);
+    press(treatment, Via::Menu);
+
+    for (QString &message : messages)
+        message.replace("{}", dir);
+    QCOMPARE(f.dialogs.messages(), messages);
+    QCOMPARE(snapshotOf(root), before);
+}
+
+void TreatmentTest::leftoverOfAKilledWriteGoesAtTheNextStart()
+{
+    OrvexFixture f;
+    const QString data = f.programFolder() + "/Data";
+    const QByteArray before = contentOf(data + "/StScan.res");
+    QVERIFY(runChildUntilKilled({{"ORVEX_KILLED_WRITE_ROOT", f.root()}}));
+    // Killed once the new file had its temporary name, before it took the
+    // old one's place.
+    const QStringList left = entriesOf(data).filter(".StScan.res.orvex-");
+    QCOMPARE(left.size(), 1);
+    QCOMPARE(left.first().size(), QString(".StScan.res.orvex-").size() + 6);
+    const QString bystander = f.createFile(data + "/.StScan.res.mine", "the user's");
+
+    f.start();
+    QCOMPARE(entriesOf(data).filter(".StScan.res."), QStringList{".StScan.res.mine"});
+    QCOMPARE(contentOf(data + "/StScan.res"), before);
+    QCOMPARE(contentOf(bystander), QByteArray("the user's"));
 }
 
 void TreatmentTest::renameOntoATakenName()
@@ -869,13 +1184,13 @@ void TreatmentTest::filterBlockAgreesWithTheReference()
         odd.set(std::size_t(b));
     const QByteArray data = randomBytes(int(treatment::CopyBlock));
     for (const TByteSet &kept : {CureKeptSet(), odd, none, all}) {
-        const treatment::KeepTable table(kept);
+        const platform::KeepTable table(kept);
         for (int length : {0, 1, 15, 16, 17, 31, 32, 33, 100, 4097, int(treatment::CopyBlock)}) {
             const QByteArray in = data.left(length);
             const QByteArray want = reference(in, kept);
-            std::vector<treatment::FilterBlockFn> filters = treatment::filterBlockVariants();
-            filters.push_back(&treatment::filterBlock);
-            for (treatment::FilterBlockFn filter : filters) {
+            std::vector<platform::FilterBlockFn> filters = platform::filterBlockVariants();
+            filters.push_back(&platform::filterBlock);
+            for (platform::FilterBlockFn filter : filters) {
                 std::vector<std::uint8_t> out(treatment::CopyBlock, 0xEE);
                 const std::size_t k = filter(reinterpret_cast<const std::uint8_t *>(in.constData()),
                                              std::size_t(length), out.data(), table);
@@ -931,6 +1246,21 @@ void TreatmentTest::warningOnEachPick()
     QCOMPARE(shownRows(*list), QStringList{"1. Host.exe"});
 }
 
+namespace {
+
+// The child process of the killed write: a state file of the program
+// folder rewritten, killed once the new file has its temporary name.
+int killedWriteChild(const QString &root)
+{
+    ChildServices services(root + QStringLiteral("/dosdevices"), root + QStringLiteral("/app"),
+                           root + QStringLiteral("/cwd"));
+    writerSeams().named = [] { ::kill(::getpid(), SIGKILL); };
+    writeFileAtomically(root + QStringLiteral("/app/Data/StScan.res"), "new");
+    return 0; // not reached
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -938,6 +1268,9 @@ int main(int argc, char *argv[])
     const QString killedCureRoot = qEnvironmentVariable("ORVEX_KILLED_CURE_ROOT");
     if (!killedCureRoot.isEmpty())
         return killedCureChild(killedCureRoot, qEnvironmentVariable("ORVEX_KILLED_CURE_LIMIT").toLongLong());
+    const QString killedWriteRoot = qEnvironmentVariable("ORVEX_KILLED_WRITE_ROOT");
+    if (!killedWriteRoot.isEmpty())
+        return killedWriteChild(killedWriteRoot);
     TreatmentTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -163,9 +163,9 @@ void TestWidgets::playListKeepsSelectionAcrossOptions()
 
     list.setShowNumbers(true);
     list.setShowExtension(true);
-    list.addItem(QStringLiteral("Copy.exe"), QStringLiteral("/host/c/Copy.exe"));
-    list.addItem(QStringLiteral("Auto.exe"), QStringLiteral("/host/c/Auto.exe"));
-    list.addItem(QStringLiteral("Flash.scr"), QStringLiteral("/host/d/Flash.scr"));
+    list.addItem(QStringLiteral("Copy.exe"), HostPath::fromBytes("/host/c/Copy.exe"));
+    list.addItem(QStringLiteral("Auto.exe"), HostPath::fromBytes("/host/c/Auto.exe"));
+    list.addItem(QStringLiteral("Flash.scr"), HostPath::fromBytes("/host/d/Flash.scr"));
     QCOMPARE(list.count(), 3);
     QCOMPARE(list.selectedIndex(), -1);
 
@@ -189,7 +189,7 @@ void TestWidgets::playListKeepsSelectionAcrossOptions()
     QCOMPARE(list.count(), 0);
     QCOMPARE(list.QListWidget::count(), 0);
     QCOMPARE(list.selectedIndex(), -1);
-    QCOMPARE(list.foundAt(0), QString());
+    QCOMPARE(list.foundAt(0), HostPath());
 }
 
 void TestWidgets::playListDeleteItem()
@@ -197,9 +197,9 @@ void TestWidgets::playListDeleteItem()
     PlayListBox list;
     list.setShowNumbers(true);
     list.setShowExtension(true);
-    list.addItem(QStringLiteral("Copy.exe"), QStringLiteral("/c/Copy.exe"));
-    list.addItem(QStringLiteral("Auto.exe"), QStringLiteral("/c/Auto.exe"));
-    list.addItem(QStringLiteral("Host.exe"), QStringLiteral("/d/Host.exe"));
+    list.addItem(QStringLiteral("Copy.exe"), HostPath::fromBytes("/c/Copy.exe"));
+    list.addItem(QStringLiteral("Auto.exe"), HostPath::fromBytes("/c/Auto.exe"));
+    list.addItem(QStringLiteral("Host.exe"), HostPath::fromBytes("/d/Host.exe"));
     list.setSelectedIndex(2);
     QCOMPARE(list.selectedIndex(), 2);
 
@@ -207,8 +207,8 @@ void TestWidgets::playListDeleteItem()
     list.deleteItem(0);
     QCOMPARE(list.items(), (QStringList{"Auto.exe", "Host.exe"}));
     QCOMPARE(shownRows(list), (QStringList{"1. Auto.exe", "2. Host.exe"}));
-    QCOMPARE(list.foundAt(0), QStringLiteral("/c/Auto.exe"));
-    QCOMPARE(list.foundAt(1), QStringLiteral("/d/Host.exe"));
+    QCOMPARE(list.foundAt(0), HostPath::fromBytes("/c/Auto.exe"));
+    QCOMPARE(list.foundAt(1), HostPath::fromBytes("/d/Host.exe"));
     QCOMPARE(list.selectedIndex(), -1);
     QVERIFY(!list.item(0)->isSelected() && !list.item(1)->isSelected());
 

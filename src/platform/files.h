@@ -6,6 +6,7 @@
 // (files/streams.h).
 
 #include "platform/files/attributes.h"
+#include "platform/files/handles.h"
 #include "platform/files/paths.h"
 #include "platform/files/search.h"
 #include "platform/files/streams.h"

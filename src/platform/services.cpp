@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QWindow>
@@ -203,6 +205,48 @@ void DesktopDialogs::showModal(QDialog *window, QWidget *owner)
         window->windowHandle()->setTransientParent(owner->window()->windowHandle());
     }
     window->exec();
+}
+
+namespace {
+
+class DesktopProgress : public ProgressWindow {
+public:
+    DesktopProgress(QWidget *owner, const QString &title) : m_dialog(new QProgressDialog(owner))
+    {
+        m_dialog->setWindowTitle(title);
+        m_dialog->setCancelButtonText(QStringLiteral("Отмена"));
+        m_dialog->setRange(0, 1000);
+        m_dialog->setMinimumDuration(0);
+        m_dialog->setAutoClose(false);
+        m_dialog->setAutoReset(false);
+        m_dialog->setWindowModality(Qt::WindowModal);
+        m_dialog->show();
+    }
+    ~DesktopProgress() override { delete m_dialog; }
+
+    void update(const QString &label, int permille) override
+    {
+        if (!m_dialog)
+            return;
+        m_dialog->setLabelText(label);
+        m_dialog->setValue(permille);
+        // Lets the cancel button (and the timers) work meanwhile.
+        QCoreApplication::processEvents();
+        if (m_dialog && m_dialog->wasCanceled())
+            m_cancelled = true;
+    }
+    bool cancelled() const override { return m_cancelled; }
+
+private:
+    QPointer<QProgressDialog> m_dialog;
+    bool m_cancelled = false;
+};
+
+} // namespace
+
+std::unique_ptr<ProgressWindow> Dialogs::openProgress(QWidget *owner, const QString &title)
+{
+    return std::make_unique<DesktopProgress>(owner, title);
 }
 
 } // namespace platform

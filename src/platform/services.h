@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -46,6 +47,18 @@ struct SaveFileRequest {
     QString fileName;    // offered again
 };
 
+// A progress window that an operation keeps up to date while it runs, with
+// a cancel button; it closes when dropped.
+class ProgressWindow {
+public:
+    virtual ~ProgressWindow() = default;
+    // Shows what is being done and how far it is (0 to 1000), and lets the
+    // window (and the timers) run meanwhile.
+    virtual void update(const QString &label, int permille) = 0;
+    // Whether the user has asked to stop.
+    virtual bool cancelled() const = 0;
+};
+
 // Message boxes, the standard error box, the folder-browse and file-save
 // dialogs and modal windows. All of them let timers run while open. A box or
 // window shown over an owner holds up that owner alone: the tray icon and its
@@ -64,6 +77,8 @@ public:
         Q_UNUSED(owner);
         showModal(window);
     }
+    // A progress window over `owner`; the desktop's own unless replaced.
+    virtual std::unique_ptr<ProgressWindow> openProgress(QWidget *owner, const QString &title);
 };
 
 // The real desktop's dialogs. Like the desktop's own, the save dialog leaves

@@ -1,14 +1,11 @@
 #include "platform/shellops.h"
 
 #include "platform/files.h"
+#include "platform/files/host.h"
 #include "platform/services.h"
 #include "platform/timers.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QPointer>
-#include <QProgressDialog>
-#include <QRandomGenerator>
 #include <QWidget>
 
 #include <algorithm>
@@ -21,7 +18,6 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/types.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace platform {
@@ -51,38 +47,9 @@ QStringList namesOfList(const char *list)
     return names;
 }
 
-QString shellReasonText(int errorNumber)
-{
-    switch (errorNumber) {
-    case ENOENT: return QStringLiteral("файл не найден");
-    case EACCES:
-    case EPERM: return QStringLiteral("отказано в доступе");
-    case EROFS: return QStringLiteral("диск защищен от записи");
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-        return QStringLiteral("недостаточно места на диске");
-    case EFBIG: return QStringLiteral("файл слишком велик");
-    case ENAMETOOLONG: return QStringLiteral("слишком длинное имя файла");
-    case EINVAL: return QStringLiteral("недопустимое имя файла");
-    case EBUSY: return QStringLiteral("файл занят другой программой");
-    case EIO: return QStringLiteral("ошибка ввода-вывода");
-    case EEXIST: return QStringLiteral("файл с таким именем уже существует");
-    case EISDIR: return QStringLiteral("это папка");
-    case ENOTDIR: return QStringLiteral("путь не найден");
-    case ENOTEMPTY: return QStringLiteral("папка не пуста");
-    case EXDEV: return QStringLiteral("файлы на разных дисках");
-    case ELOOP: return QStringLiteral("это ссылка");
-    default: return QStringLiteral("ошибка %1").arg(errorNumber);
-    }
-}
-
 namespace {
 
-// Our own codes for what no errno value says.
-constexpr int kFolderAcrossDisks = -1;
-constexpr int kSourceChanged = -2;
+// Not a failure: the user stopped the operation.
 constexpr int kCancelledNow = -3;
 
 constexpr qint64 kCopyChunk = 1 << 20;
@@ -91,15 +58,6 @@ constexpr qint64 kProgressAfterMs = 1000;
 // Host paths go by their exact bytes from here on: a decoded copy of a name
 // that is no valid text would name another file, or none.
 using Bytes = QByteArray;
-
-QString reasonText(int code)
-{
-    switch (code) {
-    case kFolderAcrossDisks: return QStringLiteral("папку нельзя переместить на другой диск");
-    case kSourceChanged: return QStringLiteral("файл изменился во время копирования");
-    default: return shellReasonText(code);
-    }
-}
 
 QString verbOf(int operation)
 {
@@ -194,23 +152,17 @@ public:
         : m_request(request), m_total(std::max<qint64>(totalBytes, 1)), m_start(nowMs())
     {
     }
-    ~Progress() { delete m_dialog; }
 
     // Returns false once the user has cancelled.
     bool step(qint64 moreBytes, const QString &shownName)
     {
         m_done += moreBytes;
-        if (!m_dialog && nowMs() - m_start >= kProgressAfterMs)
-            open();
-        if (m_dialog) {
-            m_dialog->setLabelText(QStringLiteral("%1: %2")
-                                       .arg(m_request.operation == kShellCopy ? QStringLiteral("Копирование")
-                                                                              : QStringLiteral("Перемещение"),
-                                            shownName));
-            m_dialog->setValue(int(std::min<qint64>(1000, m_done * 1000 / m_total)));
-            // Lets the cancel button (and the timers) work meanwhile.
-            QCoreApplication::processEvents();
-            if (m_dialog->wasCanceled())
+        if (!m_window && nowMs() - m_start >= kProgressAfterMs)
+            m_window = dialogs().openProgress(m_request.owner, operationTitle());
+        if (m_window) {
+            m_window->update(QStringLiteral("%1: %2").arg(operationTitle(), shownName),
+                             int(std::min<qint64>(1000, m_done * 1000 / m_total)));
+            if (m_window->cancelled())
                 m_cancelled = true;
         }
         return !m_cancelled;
@@ -218,56 +170,18 @@ public:
     bool cancelled() const { return m_cancelled; }
 
 private:
-    void open()
+    QString operationTitle() const
     {
-        m_dialog = new QProgressDialog(m_request.owner);
-        m_dialog->setObjectName(QStringLiteral("ShellProgress"));
-        m_dialog->setWindowTitle(m_request.operation == kShellCopy ? QStringLiteral("Копирование")
-                                                                   : QStringLiteral("Перемещение"));
-        m_dialog->setCancelButtonText(QStringLiteral("Отмена"));
-        m_dialog->setRange(0, 1000);
-        m_dialog->setMinimumDuration(0);
-        m_dialog->setAutoClose(false);
-        m_dialog->setAutoReset(false);
-        m_dialog->setWindowModality(Qt::WindowModal);
-        m_dialog->show();
+        return m_request.operation == kShellCopy ? QStringLiteral("Копирование") : QStringLiteral("Перемещение");
     }
 
     const ShellFileRequest &m_request;
     qint64 m_total;
     qint64 m_done = 0;
     qint64 m_start;
-    QPointer<QProgressDialog> m_dialog;
+    std::unique_ptr<ProgressWindow> m_window;
     bool m_cancelled = false;
 };
-
-// Moves an entry within its file system without ever replacing one.
-int renameNoReplace(const Bytes &from, const Bytes &to)
-{
-#ifdef RENAME_NOREPLACE
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-#endif
-    // Without the kernel's help: a hard link cannot replace either.
-    struct stat st;
-    if (::lstat(from.constData(), &st) != 0)
-        return errno;
-    if (!S_ISDIR(st.st_mode)) {
-        if (::link(from.constData(), to.constData()) != 0)
-            return errno;
-        if (::unlink(from.constData()) != 0) {
-            const int error = errno;
-            ::unlink(to.constData());
-            return error;
-        }
-        return 0;
-    }
-    if (present(to))
-        return EEXIST;
-    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
-}
 
 void syncFolderOf(const Bytes &host)
 {
@@ -278,74 +192,44 @@ void syncFolderOf(const Bytes &host)
     }
 }
 
-bool writeAll(int fd, const char *data, qint64 count)
+// The same file, unchanged: what a copy was made of is what is still there.
+bool sameAndUnchanged(const struct stat &a, const struct stat &b)
 {
-    while (count > 0) {
-        const ssize_t n = ::write(fd, data, size_t(count));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        data += n;
-        count -= n;
-    }
-    return true;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
+        && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-// Copies a regular file to `to` (which must be free) by way of a file of its
-// own beside it: the copy is checked to be whole, takes the source's
-// permissions, DOS attributes and time, is flushed to disk and only then
-// gets its name. Returns 0, an errno value, or one of our own codes; on
-// failure nothing is left at `to`.
-int copyWhole(const Bytes &from, const Bytes &to, Progress &progress)
+// Copies a regular file to `to` (which must be free) through the file
+// writer: the copy takes the source's permissions, DOS attributes and
+// times, is flushed to disk, and is named at `to` only if the source is
+// still the same file, unchanged, and the copy holds all of it. `opened`
+// tells what the copy was made of. Returns 0, an errno value, or one of our
+// own codes; on failure nothing is left at `to`.
+int copyWhole(const Bytes &from, const Bytes &to, Progress &progress, struct stat &opened)
 {
-    const int in = ::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // A FIFO or device is never opened: it could wait, or never end.
+    if (::lstat(from.constData(), &opened) != 0)
+        return errno;
+    if (!S_ISREG(opened.st_mode))
+        return kNotARegularFile;
+    const int in = ::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (in < 0)
         return errno;
     struct Fd {
         int fd;
-        ~Fd() { if (fd >= 0) ::close(fd); }
+        ~Fd() { ::close(fd); }
     } source{in};
-    struct stat st;
-    if (::fstat(in, &st) != 0)
+    if (::fstat(in, &opened) != 0)
         return errno;
+    if (!S_ISREG(opened.st_mode))
+        return kNotARegularFile;
+    ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
 
-    // Without a name while it is written where the system allows it, so that
-    // a run killed midway leaves nothing behind; it is named at `to` only
-    // once whole, and naming it there never replaces what another put there.
-    Bytes part;
-    int out = -1;
-    bool unnamed = false;
-#ifdef O_TMPFILE
-    static const bool canNameUnnamed = ::access("/proc/self/fd", X_OK) == 0;
-    if (canNameUnnamed) {
-        out = ::open(parentOf(to).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-        unnamed = out >= 0;
-    }
-#endif
-    for (int attempt = 0; out < 0 && attempt < 100; ++attempt) {
-        part = join(parentOf(to), "." + nameOf(to) + ".part-"
-                                      + Bytes::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0'));
-        out = ::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (out < 0 && errno != EEXIST)
-            return errno;
-    }
-    if (out < 0)
-        return EEXIST;
-    Fd copy{out};
-    const auto fail = [&](int error) {
-        ::close(copy.fd);
-        copy.fd = -1;
-        if (!unnamed)
-            ::unlink(part.constData());
+    ReplacingWriter copy;
+    if (const int error = copy.open(hostText(to)))
         return error;
-    };
-
+    if (const int error = copy.copyMarksFrom(in))
+        return error;
     const QString shown = shownHost(from);
     std::vector<char> block(static_cast<size_t>(kCopyChunk));
     qint64 total = 0;
@@ -354,62 +238,27 @@ int copyWhole(const Bytes &from, const Bytes &to, Progress &progress)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return fail(errno);
+            return errno;
         }
         if (n == 0)
             break;
-        if (!writeAll(out, block.data(), n))
-            return fail(errno);
+        if (const int error = copy.write(block.data(), n))
+            return error;
         total += n;
         if (shellSeams().blockCopied)
             shellSeams().blockCopied();
         if (!progress.step(n, shown))
-            return fail(kCancelledNow);
+            return kCancelledNow;
     }
-    struct stat written;
-    if (::fstat(out, &written) != 0)
-        return fail(errno);
-    struct stat after;
-    if (::fstat(in, &after) != 0)
-        return fail(errno);
-    if (total != st.st_size || written.st_size != st.st_size || after.st_size != st.st_size)
-        return fail(kSourceChanged);
-
-    ::fchmod(out, st.st_mode & 07777);
-    char attr[64];
-    const ssize_t attrLength = ::fgetxattr(in, "user.DOSATTRIB", attr, sizeof attr);
-    if (attrLength > 0)
-        ::fsetxattr(out, "user.DOSATTRIB", attr, size_t(attrLength), 0);
-    const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ::futimens(out, times);
-    if (::fsync(out) != 0)
-        return fail(errno);
-    if (unnamed) {
-        const Bytes self = "/proc/self/fd/" + Bytes::number(out);
-        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) != 0)
-            return fail(errno);
-        copy.fd = -1;
-        if (::close(out) != 0) {
-            const int error = errno;
-            ::unlink(to.constData());
-            return error;
-        }
-        syncFolderOf(to);
+    // Only once the copy is on disk: bytes that came meanwhile count too.
+    return copy.commitNew([&]() {
+        struct stat now, there;
+        if (::fstat(in, &now) != 0 || ::lstat(from.constData(), &there) != 0)
+            return int(kSourceChanged);
+        if (!sameAndUnchanged(opened, now) || !sameAndUnchanged(opened, there) || total != opened.st_size)
+            return int(kSourceChanged);
         return 0;
-    }
-    if (::close(out) != 0) {
-        copy.fd = -1;
-        const int error = errno;
-        ::unlink(part.constData());
-        return error;
-    }
-    copy.fd = -1;
-    if (const int error = renameNoReplace(part, to)) {
-        ::unlink(part.constData());
-        return error;
-    }
-    syncFolderOf(to);
-    return 0;
+    });
 }
 
 // A link is copied as a link: what it leads to is never read or written.
@@ -426,27 +275,33 @@ int copyLink(const Bytes &from, const Bytes &to)
     return 0;
 }
 
-int copyEntry(const Bytes &from, const Bytes &to, Progress &progress)
+int copyEntry(const Bytes &from, const Bytes &to, Progress &progress, struct stat &opened)
 {
-    struct stat st;
-    if (::lstat(from.constData(), &st) != 0)
+    if (::lstat(from.constData(), &opened) != 0)
         return errno;
-    if (S_ISLNK(st.st_mode))
+    if (S_ISLNK(opened.st_mode))
         return copyLink(from, to);
-    if (S_ISDIR(st.st_mode))
+    if (S_ISDIR(opened.st_mode))
         return kFolderAcrossDisks;
-    return copyWhole(from, to, progress);
+    return copyWhole(from, to, progress, opened);
 }
 
 int moveEntry(const Bytes &from, const Bytes &to, Progress &progress)
 {
     const int error = shellSeams().moveEntry ? shellSeams().moveEntry(hostText(from), hostText(to))
-                                             : renameNoReplace(from, to);
+                                             : detail::renameNoReplace(from, to);
     if (error != EXDEV)
         return error;
-    // Another file system: a whole copy first, the source goes last.
-    if (const int copied = copyEntry(from, to, progress))
-        return copied;
+    // Another file system: a whole copy first, the source goes last, and
+    // only while it is still the file that was copied.
+    struct stat copied;
+    if (const int failed = copyEntry(from, to, progress, copied))
+        return failed;
+    struct stat now;
+    if (::lstat(from.constData(), &now) != 0 || now.st_dev != copied.st_dev || now.st_ino != copied.st_ino) {
+        ::unlink(to.constData());
+        return kSourceChanged;
+    }
     if (::unlink(from.constData()) != 0) {
         const int removal = errno;
         ::unlink(to.constData());
@@ -482,6 +337,11 @@ int renameFile(ShellFileRequest &request, const QStringList &from, const QString
         tell(request, QStringLiteral("Не удается найти файл %1.").arg(quoted(from.first())));
         return kShellNotFound;
     }
+    if (!detail::reachedWithoutLinks(parentOf(*source))) {
+        tell(request, QStringLiteral("Не удается переименовать файл %1: %2.")
+                          .arg(quoted(from.first()), shellReasonText(ELOOP)));
+        return kShellFailed;
+    }
     std::optional<Bytes> target = hostOf(to.first());
     if (!target) {
         tell(request, QStringLiteral("Не удается переименовать файл %1: %2.")
@@ -503,7 +363,7 @@ int renameFile(ShellFileRequest &request, const QStringList &from, const QString
         return kShellCancelled;
     }
     if (error) {
-        tell(request, QStringLiteral("Не удается переименовать файл %1: %2.").arg(quoted(from.first()), reasonText(error)));
+        tell(request, QStringLiteral("Не удается переименовать файл %1: %2.").arg(quoted(from.first()), shellReasonText(error)));
         return error == EEXIST ? kShellTargetExists : kShellFailed;
     }
     return kShellOk;
@@ -523,14 +383,23 @@ int transfer(ShellFileRequest &request, const QStringList &from, const QStringLi
     };
     std::vector<Source> sources;
     qint64 totalBytes = 0;
+    int refused = 0;
     for (const QString &name : from) {
         const std::optional<Bytes> host = hostOf(name);
         if (!host || !present(*host))
             continue; // a name that is not there is passed over
+        if (!detail::reachedWithoutLinks(parentOf(*host))) {
+            // A folder on the way became a link: not the file that was meant.
+            tell(request, QStringLiteral("Не удается %1 файл %2: %3.").arg(verb, quoted(name), shellReasonText(ELOOP)));
+            ++refused;
+            continue;
+        }
         const qint64 size = sizeOf(*host);
         sources.push_back({name, *host, size});
         totalBytes += size;
     }
+    if (sources.empty() && refused > 0)
+        return kShellFailed;
     if (sources.empty()) {
         tell(request, QStringLiteral("Не удается найти файл %1.").arg(quoted(from.first())));
         return kShellNotFound;
@@ -580,12 +449,13 @@ int transfer(ShellFileRequest &request, const QStringList &from, const QStringLi
             }
             target = join(*destination, freeName(*destination, name));
         }
+        struct stat copied;
         const int error = request.operation == kShellMove ? moveEntry(source.host, target, progress)
-                                                          : copyEntry(source.host, target, progress);
+                                                          : copyEntry(source.host, target, progress, copied);
         if (error == kCancelledNow)
             break;
         if (error) {
-            tell(request, QStringLiteral("Не удается %1 файл %2: %3.").arg(verb, quoted(source.name), reasonText(error)));
+            tell(request, QStringLiteral("Не удается %1 файл %2: %3.").arg(verb, quoted(source.name), shellReasonText(error)));
             result = error == EEXIST ? kShellTargetExists : kShellFailed;
         }
     }

@@ -10,6 +10,8 @@
 // Names are program paths (see files.h), relative ones taken from the
 // current folder at the moment of the call.
 
+#include "platform/errortexts.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -74,7 +76,5 @@ struct ShellSeams {
 };
 ShellSeams &shellSeams();
 
-// The user's words for a system failure, in Russian.
-QString shellReasonText(int errorNumber);
 
 } // namespace platform

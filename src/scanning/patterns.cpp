@@ -45,7 +45,7 @@ void TForm1::ProbePattern(const QString &pattern)
     // acts on that very file, whatever the folder edit, the drive chooser or
     // the current folder say by then.
     do
-        Viruses1->addItem(rec.Name, rec.HostPath);
+        Viruses1->addItem(rec.Name, platform::HostPath::fromKept(rec.HostPath));
     while (platform::FindNext(rec) == 0);
 }
 

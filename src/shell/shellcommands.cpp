@@ -50,6 +50,12 @@ void TForm1::FormCreate(QObject *)
 {
     CreateDir(QStringLiteral("Data"));
     CreateDir(QStringLiteral("Logs"));
+    // What a run killed while putting a new file in place left behind.
+    const QString program = programFolder();
+    for (const QString &own : {QStringLiteral("Data"), QStringLiteral("Logs"), QStringLiteral("Viruses\\Ar1\\File1.vir"),
+                               program + QStringLiteral("Data"), program + QStringLiteral("Data\\UserSet"),
+                               program + QStringLiteral("Interface"), program + QStringLiteral("Cureds")})
+        removeLeftoverTemporaries(own);
     statefiles::readMainWindow(*this);
 }
 

@@ -8,44 +8,74 @@
 #include "windows/globals.h"
 #include "windows/mainwindow.h"
 
-#include <sys/stat.h>
 
 using namespace platform;
 
+namespace {
+
+// The walk through a folder held open: every entry by its stored bytes, each
+// examined and removed through the handle of the folder that holds it, a
+// subfolder entered through that handle, never through a link. `path` is the
+// folder's path as messages name it.
+void deleteWithin(const FolderHandle &folder, const QString &path)
+{
+    // The search "path\*.*" for any attribute: every name, none left out.
+    const int excluded = ~faAnyFile & (faHidden | faSysFile | faVolumeID | faDirectory);
+    for (const FolderEntry &rec : folder.entries()) {
+        if (rec.attributes & excluded)
+            continue;
+        const QString full = path + QLatin1Char('\\') + shownText(hostText(rec.name));
+        // Equality, not a bit test: a folder with any further attribute,
+        // and a link (reparse point), are taken as files.
+        if (rec.attributes == faDirectory) {
+            FolderHandle sub;
+            if (folder.openChild(rec.name, sub) == 0) {
+                deleteWithin(sub, full);
+                sub = FolderHandle();
+                folder.removeFolder(rec.name);
+            } else {
+                dialogs().showMessage(Form1, QStringLiteral("Could NOT delete ") + full);
+            }
+        } else {
+            // A file with other names shares its marks with them: removing
+            // one name here depends on the folder alone, so they stay.
+            if (rec.attributes != faArchive && folder.linkCountOf(rec.name) == 1)
+                folder.setAttributes(rec.name, faArchive);
+            if (folder.deleteFile(rec.name) != 0)
+                dialogs().showMessage(Form1, QStringLiteral("Could NOT delete ") + full);
+        }
+    }
+}
+
+} // namespace
+
+bool DeleteFolderTree(const HostPath &folder)
+{
+    const HostPath parent = folder.parent();
+    FolderHandle above;
+    if (above.open(parent) != 0)
+        return entryKindOf(folder) != EntryKind::Folder;
+    FolderHandle own;
+    if (above.openChild(folder.name(), own) == 0) {
+        deleteWithin(own, folder.windowsText());
+        own = FolderHandle();
+        // The folder itself goes last.
+        above.removeFolder(folder.name());
+    }
+    return above.kindOf(folder.name()) != EntryKind::Folder;
+}
+
 bool DeleteFolderTree(const QString &path)
 {
-    // Each call has a search of its own, so a nested call leaves ours alone.
-    TSearchRec rec;
-    if (FindFirst(path + QStringLiteral("\\*.*"), faAnyFile, rec) == 0) {
-        do {
-            const QString full = path + QLatin1Char('\\') + rec.Name;
-            if (rec.Name == QLatin1String(".") || rec.Name == QLatin1String(".."))
-                continue;
-            // Equality, not a bit test: a folder with any further attribute,
-            // and a link (reparse point), are taken as files.
-            if (rec.Attr == faDirectory) {
-                DeleteFolderTree(full);
-            } else {
-                if (rec.Attr != faArchive)
-                    FileSetAttr(full, faArchive);
-                if (!DeleteFile(full))
-                    dialogs().showMessage(Form1, QStringLiteral("Could NOT delete ") + shownText(full));
-            }
-        } while (FindNext(rec) == 0);
-    }
-    FindClose(rec);
-    RemoveDir(path);
-
     const std::optional<QString> host = hostPathOf(path);
     if (!host)
         return true;
-    struct stat left;
-    return !(::lstat(hostBytes(*host).constData(), &left) == 0 && S_ISDIR(left.st_mode));
+    return DeleteFolderTree(HostPath::fromKept(*host));
 }
 
 namespace treatment {
 
-QString selectedFoundAt(const PlayListBox &list)
+HostPath selectedFoundAt(const PlayListBox &list)
 {
     const int row = list.selectedIndex();
     if (row < 0 || row >= list.count())
@@ -53,27 +83,39 @@ QString selectedFoundAt(const PlayListBox &list)
     return list.foundAt(row);
 }
 
-bool deleteFoundFile(const QString &hostPath)
+bool deleteFoundFile(const HostPath &found)
 {
-    if (hostPath.isEmpty())
+    if (found.isEmpty())
         return false;
-    // By its exact bytes: a decoded copy of the name may name another file.
-    const QByteArray host = hostBytes(hostPath);
-    struct stat st;
-    if (::lstat(host.constData(), &st) != 0)
+    // By its exact bytes, through the folder that holds it: a name resolved
+    // again may name another file.
+    FolderHandle folder;
+    if (folder.open(found.parent()) != 0)
         return false;
-    if (S_ISLNK(st.st_mode))
-        return DeleteFile(hostPath) && !(::lstat(host.constData(), &st) == 0 && S_ISLNK(st.st_mode));
-    if (S_ISDIR(st.st_mode))
-        return DeleteFolderTree(windowsPathOf(hostPath));
-    const int before = FileGetAttr(hostPath);
+    const QByteArray name = found.name();
+    switch (folder.kindOf(name)) {
+    case EntryKind::Missing:
+        return false;
+    case EntryKind::Folder:
+        return DeleteFolderTree(found);
+    case EntryKind::Link:
+    case EntryKind::Special:
+        // A link goes, never what it leads to.
+        return folder.deleteFile(name) == 0 && folder.kindOf(name) == EntryKind::Missing;
+    case EntryKind::File:
+        break;
+    }
+    // A file with other names keeps its marks: they are theirs too.
+    if (folder.linkCountOf(name) > 1)
+        return folder.deleteFile(name) == 0;
+    const int before = folder.attributesOf(name);
     if (before != faArchive)
-        FileSetAttr(hostPath, faArchive);
-    if (DeleteFile(hostPath))
+        folder.setAttributes(name, faArchive);
+    if (folder.deleteFile(name) == 0)
         return true;
     // It stays: then as it was found.
     if (before >= 0 && before != faArchive)
-        FileSetAttr(hostPath, before);
+        folder.setAttributes(name, before);
     return false;
 }
 
@@ -87,7 +129,7 @@ void TForm1::JvXPBar2Items2Click(QObject *)
     // Taken before anything is shown: while a message is open the timers
     // run, and a monitor round may rebuild the list.
     const QString name = Viruses1->items().at(row);
-    const QString foundAt = Viruses1->foundAt(row);
+    const HostPath foundAt = Viruses1->foundAt(row);
 
     if (!treatment::deleteFoundFile(foundAt)) {
         dialogs().showMessage(this, QStringLiteral("Не удалось удалить Файл"));

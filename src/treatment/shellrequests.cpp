@@ -58,19 +58,33 @@ int ShellCopyMove(QWidget *owner, const QStringList &sources, const QString &des
 void TForm1::JvXPBar2Items1Click(QObject *)
 {
     // The file where the scan found it, renamed in its own folder.
-    const QString n = treatment::selectedFoundAt(*Viruses1);
-    if (n.isEmpty())
+    const HostPath found = treatment::selectedFoundAt(*Viruses1);
+    if (found.isEmpty())
         return;
+    // The request names it by its exact bytes.
+    const QString n = found.keptText();
     ShellRename(this, n, n + QStringLiteral(".renvir"), false);
 }
 
 void TForm1::JvXPBar2Items0Click(QObject *)
 {
-    const QString n = treatment::selectedFoundAt(*Viruses1);
-    if (n.isEmpty())
+    const HostPath found = treatment::selectedFoundAt(*Viruses1);
+    if (found.isEmpty())
         return;
+    const QString n = found.keptText();
+    // A link planted for one of the program's own folders would send the
+    // detection elsewhere, and nothing is made through one: nothing moves
+    // then.
     CreateDir(QStringLiteral("Viruses"));
+    requireOwnFolder(QStringLiteral("Viruses"));
     CreateDir(QStringLiteral("Viruses\\Ar1"));
-    // The second name is normally not there; the shell passes it over.
-    ShellCopyMove(this, {n, n.left(255) + QLatin1Char('2')}, QStringLiteral("Viruses\\Ar1\\File1.vir"), true, true);
+    requireOwnFolder(QStringLiteral("Viruses\\Ar1"));
+    requireOwnFolder(QStringLiteral("Viruses\\Ar1\\File1.vir"));
+    // The second name is normally not there and the shell passes it over;
+    // when something has that name, it was never found by a scan and stays.
+    const QString second = n.left(255) + QLatin1Char('2');
+    QStringList sources{n, second};
+    if (entryKindOf(HostPath::fromKept(second)) != EntryKind::Missing)
+        sources = QStringList{n};
+    ShellCopyMove(this, sources, QStringLiteral("Viruses\\Ar1\\File1.vir"), true, true);
 }

@@ -14,6 +14,7 @@
 class QWidget;
 namespace platform {
 class PlayListBox;
+class HostPath;
 }
 
 // Removes every file under the folder `path`, descending into plain
@@ -21,6 +22,8 @@ class PlayListBox;
 // message ("Could NOT delete ...") and the walk goes on. True exactly when
 // nothing is left at `path` as a folder afterwards.
 bool DeleteFolderTree(const QString &path);
+// The same for a folder given by its exact host path.
+bool DeleteFolderTree(const platform::HostPath &folder);
 
 // A name list under construction: names of single-byte text, each followed
 // by a zero, and a closing zero.
@@ -48,23 +51,6 @@ namespace treatment {
 
 constexpr std::size_t CopyBlock = 32768;
 
-// One byte per value: 1 to keep it, 0 to drop it.
-struct KeepTable {
-    std::uint8_t keep[256];
-    explicit KeepTable(const TByteSet &kept);
-};
-// Copies the kept bytes of in[0..n) to out, in order; returns their count.
-// Vector instructions where the processor has them.
-std::size_t filterBlock(const std::uint8_t *in, std::size_t n, std::uint8_t *out, const KeepTable &table);
-// The same without them, on every processor.
-std::size_t filterBlockPortable(const std::uint8_t *in, std::size_t n, std::uint8_t *out, const KeepTable &table);
-// Every way of filtering that this processor can run, the portable one
-// included, so that each can be checked against the others.
-using FilterBlockFn = std::size_t (*)(const std::uint8_t *, std::size_t, std::uint8_t *, const KeepTable &);
-std::vector<FilterBlockFn> filterBlockVariants();
-
-// The text of the input/output error for an errno value.
-QString ioErrorText(int errorNumber);
 
 // What FilterCopyFile read and wrote, when a test asks to know.
 struct FilterCopyTrace {
@@ -73,13 +59,13 @@ struct FilterCopyTrace {
 };
 extern FilterCopyTrace *filterCopyTrace;
 
-// The kept host path of the selected detection; empty when no row is
+// The exact host path of the selected detection; empty when no row is
 // selected.
-QString selectedFoundAt(const platform::PlayListBox &list);
+platform::HostPath selectedFoundAt(const platform::PlayListBox &list);
 
 // Removes the file a detection was found as: a link alone (never what it
 // leads to), a folder with DeleteFolderTree, a file after its attributes
 // other than archive were reset. True only when it is gone.
-bool deleteFoundFile(const QString &hostPath);
+bool deleteFoundFile(const platform::HostPath &found);
 
 } // namespace treatment

@@ -67,6 +67,27 @@ void ScriptedDialogs::showModal(QDialog *window)
         window->close();
 }
 
+std::unique_ptr<platform::ProgressWindow> ScriptedDialogs::openProgress(QWidget *, const QString &title)
+{
+    class Window : public platform::ProgressWindow {
+    public:
+        explicit Window(Progress &state) : m_state(state) { m_state.open = true; }
+        ~Window() override { m_state.open = false; }
+        void update(const QString &label, int permille) override
+        {
+            m_state.label = label;
+            m_state.permille = permille;
+        }
+        bool cancelled() const override { return m_state.cancel; }
+
+    private:
+        Progress &m_state;
+    };
+    progress = Progress{};
+    progress.title = title;
+    return std::make_unique<Window>(progress);
+}
+
 OrvexFixture::OrvexFixture(ProgramFolder startWith)
 {
     Q_ASSERT(m_dir.isValid());

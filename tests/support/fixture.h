@@ -58,6 +58,15 @@ public:
     std::optional<QString> browseFolder(QWidget *owner, const QString &title) override;
     std::optional<QString> saveFile(QWidget *owner, const platform::SaveFileRequest &request) override;
     void showModal(QDialog *window) override;
+    // The progress window as the user would see it: open or not, its title
+    // and text; setting `cancel` is a click on its "Отмена".
+    struct Progress {
+        bool open = false;
+        QString title, label;
+        int permille = 0;
+        bool cancel = false;
+    } progress;
+    std::unique_ptr<platform::ProgressWindow> openProgress(QWidget *owner, const QString &title) override;
     void showModal(QDialog *window, QWidget *) override { showModal(window); }
 
 private:

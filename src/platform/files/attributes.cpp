@@ -4,6 +4,7 @@
 
 #include "platform/files/host.h"
 #include "platform/files/paths.h"
+#include "platform/services.h"
 
 #include <algorithm>
 #include <cctype>
@@ -19,7 +20,7 @@ namespace {
 using detail::Bytes;
 
 constexpr int kHiddenOrSystem = faHidden | faSysFile;
-const char kDosAttrib[] = "user.DOSATTRIB";
+const char *const kDosAttrib = detail::kDosAttribName;
 
 bool failWith(QString *reason, int errorNumber)
 {
@@ -32,10 +33,11 @@ bool dotName(const Bytes &host) { return detail::baseName(host).startsWith('.');
 
 // Hidden and system as the extended attribute keeps them; nullopt when there
 // is no such attribute or its text is not the hexadecimal one we know.
-std::optional<int> readDosAttrib(const Bytes &host)
+std::optional<int> readDosAttrib(const Bytes &host, bool follow = false)
 {
     char buffer[64];
-    const ssize_t length = ::lgetxattr(host.constData(), kDosAttrib, buffer, sizeof buffer);
+    const ssize_t length = follow ? ::getxattr(host.constData(), kDosAttrib, buffer, sizeof buffer)
+                                  : ::lgetxattr(host.constData(), kDosAttrib, buffer, sizeof buffer);
     if (length <= 0)
         return std::nullopt;
     QByteArray text = QByteArray(buffer, length).trimmed();
@@ -53,23 +55,6 @@ std::optional<int> readDosAttrib(const Bytes &host)
     if (!ok)
         return std::nullopt;
     return int(value) & kHiddenOrSystem;
-}
-
-bool writeDosAttrib(const Bytes &host, int bits, QString *reason)
-{
-    const QByteArray value = "0x" + QByteArray::number(bits, 16);
-    if (::lsetxattr(host.constData(), kDosAttrib, value.constData(), size_t(value.size()), 0) != 0)
-        return failWith(reason, errno);
-    return true;
-}
-
-bool changeMode(const Bytes &host, mode_t from, mode_t to, QString *reason)
-{
-    if (from == to)
-        return true;
-    if (::chmod(host.constData(), to) != 0)
-        return failWith(reason, errno);
-    return true;
 }
 
 } // namespace
@@ -112,6 +97,48 @@ int FileGetAttr(const QString &path)
     return detail::attributesOf(resolved.host);
 }
 
+namespace detail {
+
+int setAttributesOf(const Bytes &inode, const struct stat &st, bool dotName, int attr)
+{
+    const mode_t mode = st.st_mode & 07777;
+    const mode_t wanted = (attr & faReadOnly) ? (mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
+    const auto setMode = [&](mode_t to) { return to == mode || ::chmod(inode.constData(), to) == 0 ? 0 : errno; };
+
+    // Extended attributes of a file want write permission: grant it before
+    // and take it away after writing them.
+    if (wanted & S_IWUSR)
+        if (const int error = setMode(wanted))
+            return error;
+
+    const int bits = attr & kHiddenOrSystem;
+    const std::optional<int> current = readDosAttrib(inode, true);
+    const auto write = [&](int value) {
+        const QByteArray text = "0x" + QByteArray::number(value, 16);
+        return ::setxattr(inode.constData(), kDosAttrib, text.constData(), size_t(text.size()), 0) == 0 ? 0 : errno;
+    };
+    if (bits) {
+        if (current != bits)
+            if (const int error = write(bits))
+                return error;
+    } else if (dotName) {
+        // A dot name is hidden unless the attribute says otherwise.
+        if (current != 0)
+            if (const int error = write(0))
+                return error;
+    } else if (current) {
+        if (::removexattr(inode.constData(), kDosAttrib) != 0 && errno != ENODATA)
+            return errno;
+    }
+
+    if (!(wanted & S_IWUSR))
+        if (const int error = setMode(wanted))
+            return error;
+    return 0;
+}
+
+} // namespace detail
+
 bool FileSetAttr(const QString &path, int attr, QString *reason)
 {
     const detail::Resolved resolved = detail::resolve(path);
@@ -128,30 +155,8 @@ bool FileSetAttr(const QString &path, int attr, QString *reason)
             return failWith(reason, EPERM);
         return true;
     }
-    const mode_t mode = st.st_mode & 07777;
-    const mode_t wanted = (attr & faReadOnly) ? (mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
-
-    // Extended attributes of a file want write permission: grant it before
-    // and take it away after writing them.
-    if ((wanted & S_IWUSR) && !changeMode(host, mode, wanted, reason))
-        return false;
-
-    const int bits = attr & kHiddenOrSystem;
-    const std::optional<int> current = readDosAttrib(host);
-    if (bits) {
-        if (current != bits && !writeDosAttrib(host, bits, reason))
-            return false;
-    } else if (dotName(host)) {
-        // A dot name is hidden unless the attribute says otherwise.
-        if (current != 0 && !writeDosAttrib(host, 0, reason))
-            return false;
-    } else if (current) {
-        if (::lremovexattr(host.constData(), kDosAttrib) != 0 && errno != ENODATA)
-            return failWith(reason, errno);
-    }
-
-    if (!(wanted & S_IWUSR) && !changeMode(host, mode, wanted, reason))
-        return false;
+    if (const int error = detail::setAttributesOf(host, st, dotName(host), attr))
+        return failWith(reason, error);
     return true;
 }
 
@@ -198,6 +203,15 @@ bool FileExists(const QString &path)
     const detail::Resolved resolved = detail::resolve(path);
     struct stat st;
     return !resolved.error && detail::statHost(resolved.host, st) && !S_ISDIR(st.st_mode);
+}
+
+void requireOwnFolder(const QString &path)
+{
+    const detail::Resolved resolved = detail::resolve(path);
+    struct stat st;
+    if (resolved.error || !detail::lstatHost(resolved.host, st) || !S_ISLNK(st.st_mode))
+        return;
+    throw Error(QStringLiteral("Cannot create folder \"%1\". It is a link to another place").arg(resolved.shown));
 }
 
 bool DirectoryExists(const QString &path)

@@ -35,5 +35,10 @@ bool RemoveDir(const QString &path, QString *reason = nullptr);
 bool CreateDir(const QString &path, QString *reason = nullptr);
 bool FileExists(const QString &path);
 bool DirectoryExists(const QString &path);
+// Makes sure that `path`, a folder the program keeps for itself, is not a
+// link to another place: throws Error("Cannot create folder \"%s\". It is
+// a link to another place") when it is. A missing one, or a file, is let
+// be: whatever needs it fails in its own way.
+void requireOwnFolder(const QString &path);
 
 } // namespace platform

@@ -42,6 +42,7 @@ struct Location {
     Bytes root;                // host folder the parts start from
     QStringList parts;         // "." and ".." already applied
     bool trailingSeparator = false;
+    bool exact = false;        // a host path passed on: its parts are its own bytes
 };
 Location locate(const QString &path);
 
@@ -60,8 +61,22 @@ struct Resolved {
 };
 Resolved resolve(const QString &path);
 
+// The extended attribute that keeps hidden and system.
+inline constexpr char kDosAttribName[] = "user.DOSATTRIB";
+
+// Whether a folder is where its path says, reached through no link.
+bool reachedWithoutLinks(const Bytes &folder);
+
+// Moves an entry within its file system without ever replacing one: 0 or
+// an errno value.
+int renameNoReplace(const Bytes &from, const Bytes &to);
+
 // Attribute word of an entry, -1 when it is not there.
 int attributesOf(const Bytes &host);
 bool isReadOnly(const struct stat &st);
+// Sets read-only, hidden and system of the entry `inode` (a path that names
+// it without a link to follow, such as a handle's /proc name), whose status
+// is `st`: 0 or an errno value.
+int setAttributesOf(const Bytes &inode, const struct stat &st, bool dotName, int attr);
 
 } // namespace platform::detail

@@ -389,6 +389,7 @@ Location locate(const QString &path)
         location.root = QByteArrayLiteral("/");
         applyParts(location.parts, path, false);
         location.trailingSeparator = isSeparator(path.back());
+        location.exact = true;
         return location;
     }
     if (invalidText(path)) {
@@ -477,7 +478,14 @@ Resolved resolve(const QString &path)
     if (location.error)
         return {location.error, {}, path};
     Resolved resolved;
-    resolved.host = walk(location.root, location.parts).host;
+    if (location.exact) {
+        // Exactly the entry it names: never one that differs in letter case.
+        resolved.host = location.root;
+        for (const QString &part : location.parts)
+            resolved.host = join(resolved.host, hostBytes(part));
+    } else {
+        resolved.host = walk(location.root, location.parts).host;
+    }
     resolved.shown = shownText(hostText(resolved.host));
     return resolved;
 }
@@ -571,16 +579,6 @@ QString currentFolder()
 {
     const detail::Bytes folder = currentDirectoryBytes();
     return folder.isEmpty() ? QString() : hostText(detail::join(folder, {}));
-}
-
-QString systemErrorText(int errorNumber)
-{
-    // The C library's message, in the language of the locale the program
-    // started in (when the system has its messages), never a toolkit's text:
-    // one language for every reason.
-    char buffer[256];
-    const char *text = ::strerror_r(errorNumber, buffer, sizeof buffer);
-    return QString::fromLocal8Bit(text).trimmed();
 }
 
 } // namespace platform

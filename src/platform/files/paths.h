@@ -18,6 +18,8 @@
 // no part of valid UTF-8, and a backslash, is kept as the character
 // U+DC00 + byte. Names compare without regard to letter case.
 
+#include "platform/errortexts.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -52,8 +54,5 @@ QStringList driveLetters();
 QString programFolder();
 QString currentFolder();
 
-// The system's reason for an error number, in the language of the user's
-// locale when the system has its messages.
-QString systemErrorText(int errorNumber);
 
 } // namespace platform

@@ -52,7 +52,11 @@ int FindFirst(const QString &path, int attr, TSearchRec &rec)
         return kPathNotFound;
 
     auto state = std::make_shared<SearchState>();
-    state->folder = folder.host;
+    // Where the folder really is, so that what the search reports names no
+    // link on the way: a link found there later was put there since.
+    state->folder = detail::realPath(folder.host);
+    if (state->folder.isEmpty())
+        state->folder = folder.host;
     state->excluded = ~attr & (faHidden | faSysFile | faVolumeID | faDirectory);
     // One pass over the folder; only the entries whose names match are
     // looked at any closer.

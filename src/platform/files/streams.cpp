@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace platform {
@@ -277,8 +279,12 @@ int BlockReader::open(const QString &path)
     const detail::Resolved resolved = detail::resolve(path);
     if (resolved.error || path.isEmpty())
         return ENOENT;
+    // A device or FIFO is refused without waiting on it: opening a FIFO
+    // waits for a writer, and a device may never end.
     m_fd = openRegularForReading(resolved.host);
-    return m_fd < 0 ? errno : 0;
+    if (m_fd >= 0)
+        return 0;
+    return errno == NotARegularFile ? kNotARegularFile : errno;
 }
 
 qint64 BlockReader::read(char *buffer, qint64 count)
@@ -336,8 +342,24 @@ bool refusedByFolder(int error)
 Bytes temporaryNameFor(const Bytes &target)
 {
     const QByteArrayView name = detail::baseName(target);
-    return detail::join(detail::parentOf(target),
-                        name.size() <= 200 ? "." + name.toByteArray() + ".XXXXXX" : QByteArray(".orvex.XXXXXX"));
+    return detail::join(detail::parentOf(target), (name.size() <= 200 ? "." + name.toByteArray() : QByteArray("."))
+                                                      + kTemporaryMark + "XXXXXX");
+}
+
+bool isTemporaryName(QByteArrayView name)
+{
+    const qsizetype mark = qsizetype(sizeof kTemporaryMark - 1);
+    return name.startsWith('.') && name.size() >= 1 + mark + 6
+        && name.sliced(name.size() - 6 - mark, mark) == QByteArrayView(kTemporaryMark);
+}
+
+void syncFolder(const Bytes &folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 void fillRandomTail(Bytes &name)
@@ -396,6 +418,8 @@ int ReplacingWriter::open(const QString &path, FolderLinks links)
         // The file system cannot make a file without a name: a hidden one.
         Bytes named = temporaryNameFor(m_target);
         m_fd = ::mkostemp(named.data(), O_CLOEXEC);
+        if (m_fd >= 0 && writerSeams().named)
+            writerSeams().named();
         if (m_fd < 0) {
             const int error = errno;
             m_folderRefused = refusedByFolder(error);
@@ -428,6 +452,47 @@ void ReplacingWriter::reserve(qint64 bytes)
 #endif
 }
 
+int ReplacingWriter::finishContent(Flush flush)
+{
+    if (m_reserved) {
+        // The room asked for and not used goes back to the file system.
+        const off_t end = ::lseek(m_fd, 0, SEEK_CUR);
+        if (end < 0 || ::ftruncate(m_fd, end) != 0)
+            return errno;
+    }
+    if (m_keepTimes && ::futimens(m_fd, m_times) != 0)
+        return errno;
+    if (flush == FlushToDisk) {
+        if (writerSeams().flushing)
+            writerSeams().flushing();
+        if (::fsync(m_fd) != 0)
+            return errno;
+    }
+    return 0;
+}
+
+// Gives an unnamed new file its hidden temporary name; kept as short as can
+// be, since a run killed now leaves the name behind for the next start.
+int ReplacingWriter::nameTemporarily()
+{
+    if (!m_unnamed)
+        return 0;
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+    Bytes named = temporaryNameFor(m_target);
+    for (int attempt = 0;; ++attempt) {
+        fillRandomTail(named);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, named.constData(), AT_SYMLINK_FOLLOW) == 0)
+            break;
+        if (errno != EEXIST || attempt == 100)
+            return errno;
+    }
+    m_named = named;
+    m_unnamed = false;
+    if (writerSeams().named)
+        writerSeams().named();
+    return 0;
+}
+
 int ReplacingWriter::commit(Flush flush)
 {
     if (m_fd < 0)
@@ -436,28 +501,24 @@ int ReplacingWriter::commit(Flush flush)
         discard();
         return error;
     };
-    if (m_reserved) {
-        // The room asked for and not used goes back to the file system.
-        const off_t end = ::lseek(m_fd, 0, SEEK_CUR);
-        if (end < 0 || ::ftruncate(m_fd, end) != 0)
+    if (const int error = finishContent(flush))
+        return fail(error);
+    struct stat st;
+    if (m_unnamed && !detail::lstatHost(m_target, st)) {
+        // Nothing to replace: named at the target at once, never under a
+        // temporary name that a killed run would leave behind.
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, m_target.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            m_unnamed = false;
+            const int closed = ::close(m_fd);
+            m_fd = -1;
+            return closed == 0 ? 0 : errno;
+        }
+        if (errno != EEXIST)
             return fail(errno);
     }
-    if (flush == FlushToDisk && ::fsync(m_fd) != 0)
-        return fail(errno);
-    if (m_unnamed) {
-        // Named only now that it is whole, and at once put in its place.
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
-        Bytes named = temporaryNameFor(m_target);
-        for (int attempt = 0;; ++attempt) {
-            fillRandomTail(named);
-            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, named.constData(), AT_SYMLINK_FOLLOW) == 0)
-                break;
-            if (errno != EEXIST || attempt == 100)
-                return fail(errno);
-        }
-        m_named = named;
-        m_unnamed = false;
-    }
+    if (const int error = nameTemporarily())
+        return fail(error);
     const int closed = ::close(m_fd);
     m_fd = -1;
     if (closed != 0)
@@ -465,6 +526,60 @@ int ReplacingWriter::commit(Flush flush)
     if (::rename(m_named.constData(), m_target.constData()) != 0)
         return fail(errno);
     m_named.clear();
+    return 0;
+}
+
+int ReplacingWriter::copyMarksFrom(int sourceFd)
+{
+    if (m_fd < 0)
+        return EBADF;
+    struct stat st;
+    if (::fstat(sourceFd, &st) != 0)
+        return errno;
+    if (::fchmod(m_fd, st.st_mode & 07777) != 0)
+        return errno;
+    char attr[64];
+    const ssize_t length = ::fgetxattr(sourceFd, detail::kDosAttribName, attr, sizeof attr);
+    if (length > 0)
+        ::fsetxattr(m_fd, detail::kDosAttribName, attr, size_t(length), 0);
+    m_times[0] = st.st_atim;
+    m_times[1] = st.st_mtim;
+    m_keepTimes = true;
+    return 0;
+}
+
+int ReplacingWriter::commitNew(const std::function<int()> &check)
+{
+    if (m_fd < 0)
+        return EBADF;
+    const auto fail = [this](int error) {
+        discard();
+        return error;
+    };
+    if (const int error = finishContent(FlushToDisk))
+        return fail(error);
+    if (check)
+        if (const int error = check())
+            return fail(error);
+    if (m_unnamed) {
+        // A link never replaces an entry.
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, m_target.constData(), AT_SYMLINK_FOLLOW) != 0)
+            return fail(errno);
+        m_unnamed = false;
+    } else {
+        if (const int error = detail::renameNoReplace(m_named, m_target))
+            return fail(error);
+        m_named.clear();
+    }
+    const int closed = ::close(m_fd);
+    m_fd = -1;
+    if (closed != 0) {
+        const int error = errno;
+        ::unlink(m_target.constData());
+        return error;
+    }
+    syncFolder(detail::parentOf(m_target));
     return 0;
 }
 
@@ -479,6 +594,35 @@ void ReplacingWriter::discard()
     m_named.clear();
     m_unnamed = false;
     m_reserved = false;
+    m_keepTimes = false;
+}
+
+void removeLeftoverTemporaries(const QString &folder)
+{
+    const detail::Resolved resolved = detail::resolve(folder);
+    if (resolved.error)
+        return;
+    const int fd = ::open(resolved.host.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    while (const dirent *entry = ::readdir(dir)) {
+        struct stat st;
+        if (isTemporaryName(entry->d_name) && ::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(st.st_mode))
+            ::unlinkat(fd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+WriterSeams &writerSeams()
+{
+    static WriterSeams seams;
+    return seams;
 }
 
 void writeFileAtomically(const QString &path, const QByteArray &content, FolderLinks links)

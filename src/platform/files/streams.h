@@ -11,8 +11,13 @@
 // in a way that could wait: reading, writing or replacing one fails at once
 // with "No such device or address" (ENXIO), and it is left where it stands.
 
+#include "platform/errortexts.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <ctime>
+#include <functional>
 
 namespace platform {
 
@@ -43,9 +48,9 @@ public:
     BlockReader(const BlockReader &) = delete;
     BlockReader &operator=(const BlockReader &) = delete;
 
-    // Opens an existing regular file for reading only: 0 or an errno value
-    // (ENOENT also for a path that names no file at all, EISDIR or ENXIO for
-    // a folder or a special file).
+    // Opens an existing file for reading only: 0 or an errno value (ENOENT
+    // also for a path that names no file at all, kNotARegularFile for a
+    // special file).
     int open(const QString &path);
     // Reads up to count bytes, fewer only at the end of the file; returns
     // the count read, or -1 with errno set.
@@ -93,6 +98,15 @@ public:
     void reserve(qint64 bytes);
     // 0 or an errno value; on failure the old file is still in place.
     int commit(Flush flush);
+    // Gives the new file the permissions and DOS attributes of the open
+    // file `sourceFd`, and, at commit, its access and change times.
+    int copyMarksFrom(int sourceFd);
+    // Names the new file at the target only while no entry has that name,
+    // never replacing one (EEXIST): 0 or an errno value. Always flushed to
+    // disk first, the folder's entry too. `check`, when given, runs once
+    // the content is on disk and before it is named; an answer other than 0
+    // drops the new file and is returned.
+    int commitNew(const std::function<int()> &check = {});
     // Drops what was written.
     void discard();
 
@@ -112,7 +126,28 @@ private:
     bool m_unnamed = false;
     bool m_folderRefused = false;
     bool m_reserved = false;
+    bool m_keepTimes = false;
+    struct timespec m_times[2] = {};
+
+    int finishContent(Flush flush);
+    int nameTemporarily();
 };
+
+// The program's own temporary names start with a dot and end in this mark
+// and six characters; only a run killed between naming the new file and
+// putting it in place leaves one behind.
+inline constexpr char kTemporaryMark[] = ".orvex-";
+// Removes such leftovers (regular files, by their exact names) from a
+// folder of the program's own.
+void removeLeftoverTemporaries(const QString &folder);
+
+// Seams for the tests: called once the new file has its temporary name,
+// and just before a new file is flushed to disk.
+struct WriterSeams {
+    std::function<void()> named;
+    std::function<void()> flushing;
+};
+WriterSeams &writerSeams();
 
 // Writes a whole file through a ReplacingWriter, flushed to disk before it
 // takes the old one's place, so that either the new content is there or the

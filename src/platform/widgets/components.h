@@ -5,6 +5,7 @@
 // keyboard-reachable and expose their caption and a press action to screen
 // readers, as standard Qt buttons do.
 
+#include "platform/files/handles.h"
 #include "platform/colors.h"
 
 #include <QAbstractButton>
@@ -308,9 +309,10 @@ public:
     explicit PlayListBox(QWidget *parent = nullptr);
     const QStringList &items() const { return m_items; }
     int count() const { return int(m_items.size()); }
-    // Appends a name; foundAt is the host path it was found at, never shown.
-    void addItem(const QString &name, const QString &foundAt = QString());
-    QString foundAt(int index) const { return m_foundAt.value(index); }
+    // Appends a name; foundAt is the exact host path it was found at, never
+    // shown.
+    void addItem(const QString &name, const HostPath &foundAt = HostPath());
+    HostPath foundAt(int index) const { return m_foundAt.value(index); }
     void clearItems();
     void deleteItem(int index);
     // The row text shown for the item at index.
@@ -346,7 +348,7 @@ private:
     void refreshRows(int from = 0);
     void updateSelected();
     QStringList m_items;
-    QStringList m_foundAt;
+    QList<HostPath> m_foundAt;
     int m_selected = -1;
     int m_selectedAtPress = -2; // -2: no press under way
     int m_itemHeight = 0;

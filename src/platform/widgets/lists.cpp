@@ -73,7 +73,7 @@ QString PlayListBox::displayText(int index) const
     return displayText(m_items.at(index), index, m_showNumbers, m_showExtension, m_showDrive);
 }
 
-void PlayListBox::addItem(const QString &name, const QString &foundAt)
+void PlayListBox::addItem(const QString &name, const HostPath &foundAt)
 {
     m_items << name;
     m_foundAt << foundAt;

@@ -1,0 +1,285 @@
+// Exact host paths and folder handles.
+
+#include "platform/files/handles.h"
+
+#include "platform/files/attributes.h"
+#include "platform/files/host.h"
+#include "platform/files/paths.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+using detail::Bytes;
+
+bool haveProc()
+{
+    static const bool have = ::access("/proc/self/fd", X_OK) == 0;
+    return have;
+}
+
+// A name of the handle's folder as a path that goes through the handle
+// itself, so that what the folder's path names meanwhile does not matter.
+Bytes throughHandle(int fd, const HostPath &folder, QByteArrayView name)
+{
+    if (haveProc())
+        return "/proc/self/fd/" + Bytes::number(fd) + '/' + name.toByteArray();
+    return detail::join(folder.bytes(), name);
+}
+
+bool statAt(int fd, QByteArrayView name, struct stat &st)
+{
+    return ::fstatat(fd, name.toByteArray().constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+EntryKind kindOfStat(const struct stat &st)
+{
+    if (S_ISREG(st.st_mode))
+        return EntryKind::File;
+    if (S_ISDIR(st.st_mode))
+        return EntryKind::Folder;
+    if (S_ISLNK(st.st_mode))
+        return EntryKind::Link;
+    return EntryKind::Special;
+}
+
+} // namespace
+
+HostPath HostPath::fromBytes(QByteArray bytes)
+{
+    HostPath path;
+    while (bytes.size() > 1 && bytes.endsWith('/'))
+        bytes.chop(1);
+    path.m_bytes = std::move(bytes);
+    return path;
+}
+
+HostPath HostPath::fromKept(QStringView keptText)
+{
+    return fromBytes(hostBytes(keptText));
+}
+
+QByteArray HostPath::name() const
+{
+    return detail::baseName(m_bytes).toByteArray();
+}
+
+HostPath HostPath::parent() const
+{
+    return fromBytes(detail::parentOf(m_bytes));
+}
+
+HostPath HostPath::child(QByteArrayView name) const
+{
+    return fromBytes(detail::join(m_bytes, name));
+}
+
+QString HostPath::keptText() const
+{
+    return hostText(m_bytes);
+}
+
+QString HostPath::windowsText() const
+{
+    return shownText(windowsPathOf(keptText()));
+}
+
+EntryKind entryKindOf(const HostPath &path)
+{
+    struct stat st;
+    if (path.isEmpty() || ::lstat(path.c_str(), &st) != 0)
+        return EntryKind::Missing;
+    return kindOfStat(st);
+}
+
+FolderHandle::~FolderHandle()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+FolderHandle::FolderHandle(FolderHandle &&other) noexcept : m_fd(other.m_fd), m_path(std::move(other.m_path))
+{
+    other.m_fd = -1;
+}
+
+FolderHandle &FolderHandle::operator=(FolderHandle &&other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = other.m_fd;
+        m_path = std::move(other.m_path);
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+int FolderHandle::open(const HostPath &path)
+{
+    *this = FolderHandle();
+    if (path.isEmpty())
+        return ENOENT;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    m_fd = fd;
+    m_path = path;
+    // Where the folder opened really is: a link that stands for one of the
+    // folders above it since the path was found sends it elsewhere.
+    if (haveProc()) {
+        QByteArray real(4096, Qt::Uninitialized);
+        const ssize_t n = ::readlink(("/proc/self/fd/" + Bytes::number(fd)).constData(), real.data(), size_t(real.size()));
+        if (n > 0 && real.left(n) != path.bytes()) {
+            *this = FolderHandle();
+            return ELOOP;
+        }
+    }
+    return 0;
+}
+
+int FolderHandle::openChild(QByteArrayView name, FolderHandle &child) const
+{
+    child = FolderHandle();
+    const int fd = ::openat(m_fd, name.toByteArray().constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    child.m_fd = fd;
+    child.m_path = m_path.child(name);
+    return 0;
+}
+
+std::vector<FolderEntry> FolderHandle::entries() const
+{
+    std::vector<FolderEntry> out;
+    // A handle of its own for the listing, so that ours stays where it is.
+    const int fd = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return out;
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return out;
+    }
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        const int attr = attributesOf(name);
+        if (attr >= 0)
+            out.push_back({name, attr});
+    }
+    ::closedir(dir);
+    // In byte order, as a search lists them: the same walk every time.
+    std::sort(out.begin(), out.end(), [](const FolderEntry &a, const FolderEntry &b) { return a.name < b.name; });
+    return out;
+}
+
+int FolderHandle::attributesOf(QByteArrayView name) const
+{
+    return detail::attributesOf(throughHandle(m_fd, m_path, name));
+}
+
+EntryKind FolderHandle::kindOf(QByteArrayView name) const
+{
+    struct stat st;
+    if (!statAt(m_fd, name, st))
+        return EntryKind::Missing;
+    return kindOfStat(st);
+}
+
+nlink_t FolderHandle::linkCountOf(QByteArrayView name) const
+{
+    struct stat st;
+    if (!statAt(m_fd, name, st) || !S_ISREG(st.st_mode))
+        return 1;
+    return st.st_nlink;
+}
+
+int FolderHandle::setAttributes(QByteArrayView name, int attr) const
+{
+    // The entry itself, held while it is changed: never what a link that
+    // took its place meanwhile leads to.
+    const int fd = ::openat(m_fd, name.toByteArray().constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    struct stat st;
+    int error = 0;
+    if (::fstat(fd, &st) != 0) {
+        error = errno;
+    } else if (S_ISLNK(st.st_mode)) {
+        error = (attr & (faReadOnly | faHidden | faSysFile)) ? EPERM : 0;
+    } else if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        error = EPERM;
+    } else if (!haveProc()) {
+        error = ENOTSUP;
+    } else {
+        error = detail::setAttributesOf("/proc/self/fd/" + Bytes::number(fd), st, name.startsWith('.'), attr);
+    }
+    ::close(fd);
+    return error;
+}
+
+int FolderHandle::deleteFile(QByteArrayView name) const
+{
+    struct stat st;
+    if (!statAt(m_fd, name, st))
+        return errno;
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    if (S_ISREG(st.st_mode) && st.st_nlink == 1 && detail::isReadOnly(st))
+        return EACCES;
+    return ::unlinkat(m_fd, name.toByteArray().constData(), 0) == 0 ? 0 : errno;
+}
+
+int FolderHandle::removeFolder(QByteArrayView name) const
+{
+    return ::unlinkat(m_fd, name.toByteArray().constData(), AT_REMOVEDIR) == 0 ? 0 : errno;
+}
+
+} // namespace platform
+
+namespace platform::detail {
+
+bool reachedWithoutLinks(const Bytes &folder)
+{
+    FolderHandle handle;
+    return handle.open(HostPath::fromBytes(folder)) == 0;
+}
+
+int renameNoReplace(const Bytes &from, const Bytes &to)
+{
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+#endif
+    // Without the kernel's help: a hard link cannot replace either.
+    struct stat st;
+    if (::lstat(from.constData(), &st) != 0)
+        return errno;
+    if (!S_ISDIR(st.st_mode)) {
+        if (::link(from.constData(), to.constData()) != 0)
+            return errno;
+        if (::unlink(from.constData()) != 0) {
+            const int error = errno;
+            ::unlink(to.constData());
+            return error;
+        }
+        return 0;
+    }
+    if (::lstat(to.constData(), &st) == 0)
+        return EEXIST;
+    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
+
+} // namespace platform::detail

@@ -1,0 +1,96 @@
+#pragma once
+// Exact host paths and folders held open by handle.
+//
+// Once a scan has found a file, the program acts on that very entry: its
+// host bytes as they were listed, never a text resolved again (which would
+// drop a trailing dot or blank and match names without regard to letter
+// case). A walk through a folder goes by handles: each folder is opened
+// without following a link, its entries are taken by their stored bytes,
+// and each is examined and removed relative to the handle of the folder
+// that holds it, so that a link planted midway is never gone through.
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/types.h>
+#include <vector>
+
+namespace platform {
+
+// A host path as its exact bytes; made from the kept text of a found-at
+// path (see paths.h) and turned into text only for what a user reads.
+class HostPath {
+public:
+    HostPath() = default;
+    static HostPath fromBytes(QByteArray bytes);
+    // The kept text of a host path ("/..." with kept bytes), taken as it is.
+    static HostPath fromKept(QStringView keptText);
+
+    bool isEmpty() const { return m_bytes.isEmpty(); }
+    const QByteArray &bytes() const { return m_bytes; }
+    const char *c_str() const { return m_bytes.constData(); }
+    QByteArray name() const;
+    HostPath parent() const;
+    HostPath child(QByteArrayView name) const;
+    // The kept text, lossless.
+    QString keptText() const;
+    // "C:\Data.\Copy.exe" for a place inside a drive, for messages.
+    QString windowsText() const;
+
+    friend bool operator==(const HostPath &, const HostPath &) = default;
+
+private:
+    QByteArray m_bytes;
+};
+
+// What an entry is, taken without following a link.
+enum class EntryKind { Missing, File, Folder, Link, Special };
+
+EntryKind entryKindOf(const HostPath &path);
+
+struct FolderEntry {
+    QByteArray name;    // the stored bytes
+    int attributes = 0; // the attribute word, as FileGetAttr gives it
+};
+
+// A folder opened without following a link; closed when dropped.
+class FolderHandle {
+public:
+    FolderHandle() = default;
+    ~FolderHandle();
+    FolderHandle(FolderHandle &&other) noexcept;
+    FolderHandle &operator=(FolderHandle &&other) noexcept;
+    FolderHandle(const FolderHandle &) = delete;
+    FolderHandle &operator=(const FolderHandle &) = delete;
+
+    // 0 or an errno value: ELOOP when any part of the path is a link (the
+    // path a search found is free of them), ENOTDIR when it is no folder.
+    int open(const HostPath &path);
+    // A subfolder entered through this handle, never through a link.
+    int openChild(QByteArrayView name, FolderHandle &child) const;
+    bool isOpen() const { return m_fd >= 0; }
+    const HostPath &path() const { return m_path; }
+
+    // Every entry but "." and "..", in byte order of their names.
+    std::vector<FolderEntry> entries() const;
+    // The attribute word of an entry, -1 when it is not there.
+    int attributesOf(QByteArrayView name) const;
+    EntryKind kindOf(QByteArrayView name) const;
+    // The number of names of a file (1 for folders, links and missing ones).
+    nlink_t linkCountOf(QByteArrayView name) const;
+    // Sets read-only, hidden and system of a file or folder entry; a link
+    // keeps none of its own. 0 or an errno value.
+    int setAttributes(QByteArrayView name, int attr) const;
+    // Removes a file or link entry (never what a link leads to); a
+    // read-only file stays, as on the desktop, unless it has other names,
+    // whose marks it shares. 0 or an errno value.
+    int deleteFile(QByteArrayView name) const;
+    // Removes an empty subfolder. 0 or an errno value.
+    int removeFolder(QByteArrayView name) const;
+
+private:
+    int m_fd = -1;
+    HostPath m_path;
+};
+
+} // namespace platform
