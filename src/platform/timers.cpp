@@ -109,6 +109,14 @@ void TimerQueue::noteEvent()
         m_clients[i]->eventNoted();
 }
 
+void TimerQueue::noteChange()
+{
+    const bool quiet = m_firingQuiet;
+    m_firingQuiet = false;
+    noteEvent();
+    m_firingQuiet = quiet;
+}
+
 void TimerQueue::countWake(qint64 at)
 {
     if (at == m_lastWakeAt)

@@ -92,6 +92,9 @@ public:
     // The user's input is noticed by the queue itself; handlers, lists and
     // edits that pollers watch call this.
     void noteEvent();
+    // The same from inside the tick of a quiet timer, whose ticks wake no
+    // poller by themselves: this one did change what pollers look at.
+    void noteChange();
 
     // How often the program had to wake up for its timers: in virtual time
     // the number of distinct moments at which something ticked, in real
@@ -203,9 +206,13 @@ public:
     bool enabled() const { return m_enabled; }
     void setEnabled(bool on);
     void setOnTimer(std::function<void()> handler);
+    // For a timer whose handler says itself when its tick changed what
+    // pollers watch (TimerQueue::noteChange): its ticks wake no poller.
+    void setQuiet(bool on) { m_quiet = on; }
 
 protected:
     void tick() override;
+    bool ticksAreEvents() const override { return !m_quiet; }
 
 private:
     qint64 period() const;
@@ -213,6 +220,7 @@ private:
     int m_interval;
     bool m_enabled = false;
     bool m_atOnce = false;   // turned on: the next tick needs no wait
+    bool m_quiet = false;
     qint64 m_waitFrom = 0;   // the end of the previous tick
     std::function<void()> m_onTimer;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
