@@ -91,6 +91,8 @@ quint64 g_uses = 0;
 int g_notify = -2;                  // the watches' descriptor; -1 when there is none
 QHash<int, QList<Bytes>> g_watched; // folders kept under each watch
 int g_scopes = 0;                   // look-up scopes open
+// Within a scope: every look-up's answer, by folder, kind and name.
+QHash<QByteArray, std::pair<int, std::vector<Bytes>>> g_scopedAnswers;
 quint64 g_reads = 0;                // passes over a folder's entries
 
 constexpr uint32_t kEntryChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF
@@ -473,7 +475,26 @@ QString foldedName(QStringView name)
     return folded;
 }
 
+int namesInFolder(const Bytes &folder, QStringView name, bool wild, std::vector<Bytes> &out);
+
 int namesIn(const Bytes &folder, QStringView name, bool wild, std::vector<Bytes> &out)
+{
+    if (g_scopes == 0)
+        return namesInFolder(folder, name, wild, out);
+    // One scan or tick asks some folders the same several times (each row
+    // under C:\Windows walks through C:\): the first answer stands.
+    const QByteArray key = folder + '\0' + (wild ? '*' : '=') + hostBytes(name);
+    const auto known = g_scopedAnswers.constFind(key);
+    if (known != g_scopedAnswers.cend()) {
+        out = known->second;
+        return known->first;
+    }
+    const int error = namesInFolder(folder, name, wild, out);
+    g_scopedAnswers.insert(key, {error, out});
+    return error;
+}
+
+int namesInFolder(const Bytes &folder, QStringView name, bool wild, std::vector<Bytes> &out)
 {
     out.clear();
     struct stat st;
@@ -565,6 +586,7 @@ void endLookupScope()
     std::lock_guard lock(g_mutex);
     if (--g_scopes > 0)
         return;
+    g_scopedAnswers.clear();
     QList<Bytes> scoped;
     for (auto it = g_listings.cbegin(); it != g_listings.cend(); ++it)
         if (it->scoped)

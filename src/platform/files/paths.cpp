@@ -145,6 +145,7 @@ struct ScopedDriveMap {
     int depth = 0;
     std::optional<QStringList> letters;
     QHash<QChar, detail::Bytes> targets;
+    QHash<QByteArray, detail::Bytes> storedNames; // folder NUL name -> stored name
 };
 ScopedDriveMap g_scopedMap;
 
@@ -160,7 +161,9 @@ detail::Bytes mappedDrive(QChar letter)
     const auto it = g_scopedMap.targets.constFind(letter);
     if (it != g_scopedMap.targets.cend())
         return *it;
-    const detail::Bytes target = readMappedDrive(letter);
+    // The map read once tells at once of the letters it lacks.
+    const detail::Bytes target = driveLetters().contains(QString(letter.toUpper())) ? readMappedDrive(letter)
+                                                                                   : detail::Bytes();
     g_scopedMap.targets.insert(letter, target);
     return target;
 }
@@ -386,7 +389,22 @@ bool ignoresCase(dev_t device, const Bytes &folder)
 
 } // namespace
 
+Bytes storedNameOnDisk(const Bytes &folder, QStringView name);
+
 Bytes storedName(const Bytes &folder, QStringView name)
+{
+    if (g_scopedMap.depth == 0)
+        return storedNameOnDisk(folder, name);
+    const QByteArray key = folder + '\0' + hostBytes(name);
+    const auto it = g_scopedMap.storedNames.constFind(key);
+    if (it != g_scopedMap.storedNames.cend())
+        return *it;
+    const Bytes stored = storedNameOnDisk(folder, name);
+    g_scopedMap.storedNames.insert(key, stored);
+    return stored;
+}
+
+Bytes storedNameOnDisk(const Bytes &folder, QStringView name)
 {
     const Bytes written = hostBytes(name);
     struct stat st;
