@@ -96,6 +96,12 @@ public:
     // poller by themselves: this one did change what pollers look at.
     void noteChange();
 
+    // Keeps a participant that belongs to no window, until it lets itself go
+    // (disown, also from inside its own tick, after which it must return at
+    // once) or the queue ends.
+    void adopt(std::unique_ptr<TimerClient> client);
+    void disown(TimerClient *client);
+
     // How often the program had to wake up for its timers: in virtual time
     // the number of distinct moments at which something ticked, in real
     // time the number of times the queue woke.
@@ -126,6 +132,7 @@ private:
     qint64 m_virtualNow = 0;
     quint64 m_nextOrder = 0;
     std::vector<TimerClient *> m_clients;
+    std::vector<std::unique_ptr<TimerClient>> m_owned;
     QTimer m_wake;
     // The innermost tick on the stack; null outside ticks.
     TimerClient *m_firing = nullptr;
