@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace bench {
 
@@ -65,6 +66,9 @@ void report(const char *what, double value, const char *aim, bool met);
 // A section that could not measure at all counts as missed.
 void fail(const char *why);
 bool anyMissed();
+
+// The benchmark program started as a measured child ("--child MODE").
+int runChild(const std::string &mode);
 
 // Sections register themselves; they run in the order of their names.
 struct Section {

@@ -119,6 +119,8 @@ void monitorRounds()
     for (const scanning::PatternRow &row : scanning::MonitorPatterns)
         patterns << row.text.toString();
     const auto round = [&] {
+        // As a tick runs them: in one look-up scope.
+        const platform::LookupScope scope;
         int found = 0;
         for (const QString &pattern : patterns) {
             platform::TSearchRec rec;

@@ -1,7 +1,8 @@
 // How fast a cure filters: FilterCopyFile on 256 MiB of random bytes beside
 // the system's tr with the same kept set and beside a plain cat, each
 // writing into a file on the same file system, the fastest of five
-// rounds each.
+// rounds each; and a cure that replaces the copy an earlier one made beside
+// a cure into a new file.
 // The cure does not flush its copy to disk (its source is never changed, so
 // nothing is lost by a crash), so neither do the two tools. Each writes a
 // fresh file in every round: replacing one makes some file systems write
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -27,17 +29,28 @@ namespace {
 
 constexpr qint64 Size = qint64(256) << 20;
 
+// A run and what readies it, outside the timed part: the previous round's
+// output removed (or left, for a run that replaces it), and the disk brought
+// up to date, so that no run pays for another's write-back.
+struct Run {
+    std::function<void()> prepare;
+    std::function<bool()> run;
+};
+
 // Seconds of the fastest of five rounds for each run, the runs taking
 // turns in each round so that a busy moment of the machine falls on all of
 // them alike; empty when one failed.
-std::vector<double> fastestOfFiveRounds(const std::vector<std::function<bool()>> &runs)
+std::vector<double> fastestOfFiveRounds(const std::vector<Run> &runs)
 {
     std::vector<double> best(runs.size(), -1);
     for (int round = 0; round < 5; ++round) {
         for (std::size_t i = 0; i < runs.size(); ++i) {
+            if (runs[i].prepare)
+                runs[i].prepare();
+            ::sync();
             QElapsedTimer t;
             t.start();
-            if (!runs[i]())
+            if (!runs[i].run())
                 return {};
             const double s = double(t.nsecsElapsed()) / 1e9;
             best[i] = best[i] < 0 ? s : std::min(best[i], s);
@@ -76,30 +89,35 @@ void cureSpeed()
     const QString filtered = env.path(QStringLiteral("tr.bin"));
     const QString copied = env.path(QStringLiteral("cat.bin"));
 
+    const QString replaced = env.path(QStringLiteral("replaced.bin"));
+    const auto cure = [&source](const QString &to) {
+        try {
+            FilterCopyFile(source, to, CureKeptSet());
+            return true;
+        } catch (...) {
+            return false;
+        }
+    };
     const std::vector<double> times = fastestOfFiveRounds({
-        [&] {
-            QFile::remove(cured);
-            try {
-                FilterCopyFile(source, cured, CureKeptSet());
-                return true;
-            } catch (...) {
-                return false;
-            }
-        },
-        [&] {
-            QFile::remove(filtered);
-            return tool(QStringLiteral("tr"),
-                        {QStringLiteral("-d"), QStringLiteral("\\000-\\011\\013\\014\\016-\\037")}, source,
-                        filtered);
-        },
-        [&] {
-            QFile::remove(copied);
-            return tool(QStringLiteral("cat"), {}, source, copied);
-        },
+        {[&] { QFile::remove(cured); }, [&] { return cure(cured); }},
+        {[&] { QFile::remove(filtered); },
+         [&] {
+             return tool(QStringLiteral("tr"),
+                         {QStringLiteral("-d"), QStringLiteral("\\000-\\011\\013\\014\\016-\\037")}, source,
+                         filtered);
+         }},
+        {[&] { QFile::remove(copied); }, [&] { return tool(QStringLiteral("cat"), {}, source, copied); }},
+        // A cure after the first: the previous copy is there, and the new
+        // one takes its name.
+        {[&] {
+             if (!QFile::exists(replaced))
+                 cure(replaced);
+         },
+         [&] { return cure(replaced); }},
     });
     if (times.empty())
         return bench::fail("a copy failed");
-    const double ours = times[0], tr = times[1], cat = times[2];
+    const double ours = times[0], tr = times[1], cat = times[2], replacing = times[3];
 
     QFile a(cured), b(filtered);
     if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
@@ -132,6 +150,7 @@ void cureSpeed()
                 mb / tr, mb / cat);
     bench::report("FilterCopyFile throughput / tr", tr / ours, ">= 3", tr / ours >= 3.0);
     bench::report("FilterCopyFile throughput / cat", cat / ours, ">= 0.5", cat / ours >= 0.5);
+    bench::report("a cure replacing NEW.novir / a fresh one", replacing / ours, "<= 1.1", replacing / ours <= 1.1);
 }
 
 const bench::Section section("treatment", cureSpeed);

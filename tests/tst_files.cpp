@@ -6,6 +6,7 @@
 #include "lockedfolder.h"
 
 #include "platform/files.h"
+#include "platform/files/host.h"
 #include "platform/services.h"
 
 #include <QCoreApplication>
@@ -149,6 +150,7 @@ private slots:
     void relativeWinePrefix();
     void linksAreReparsePoints();
     void keptListingsFollowChanges();
+    void largeFoldersGiveWhatTheirListingGives();
     void plantedLinksAreReplaced_data();
     void plantedLinksAreReplaced();
     void writableFileInALockedFolder();
@@ -970,6 +972,66 @@ void TestFiles::keptListingsFollowChanges()
     QCOMPARE(found(QStringLiteral("C:\\Kept\\SUB\\x.txt")), QStringList());
     QVERIFY(writeFile(folder + QStringLiteral("/Sub/X.txt")));
     QCOMPARE(found(QStringLiteral("C:\\Kept\\SUB\\x.txt")), QStringList({"X.txt"}));
+}
+
+// A folder too large for its names to be kept answers every look-up as its
+// listing would, also for names that differ only in case, and is read again
+// only for a name it may hold and cannot be told directly.
+void TestFiles::largeFoldersGiveWhatTheirListingGives()
+{
+    const auto found = [](const QString &pattern) {
+        QStringList names;
+        TSearchRec rec;
+        for (int r = FindFirst(pattern, faAnyFile, rec); r == 0; r = FindNext(rec))
+            names << rec.Name;
+        FindClose(rec);
+        return names;
+    };
+    for (const char *folder : {"Listed", "Large"}) {
+        const QString base = c(QLatin1String(folder)) + QLatin1Char('/');
+        for (int i = 0; i < 40; ++i)
+            QVERIFY(writeFile(base + QStringLiteral("file%1.txt").arg(i)));
+        for (const char *name : {"Host.exe", "HOST.EXE", "host.exe", "Copy.exe", "ONLY.Exe", "Ёлка.txt",
+                                 "windows/Temp1.exe", "Sub/x.txt", "SUB/y.txt"})
+            QVERIFY(writeFile(base + QString::fromUtf8(name)));
+        QVERIFY(settle(base));
+    }
+    const QStringList patterns = {
+        "Host.exe", "HOST.exe", "Copy.exe", "copy.EXE", "only.exe", "Only.EXE", "missing.exe", "ёлка.TXT",
+        "Windows\\temp1.exe", "windows\\TEMP1.EXE", "sub\\X.TXT", "Sub\\Y.txt", "*.exe", "FILE3?.TXT",
+    };
+    const auto answers = [&](const QString &folder) {
+        QStringList out;
+        for (const QString &pattern : patterns)
+            out << pattern + QLatin1Char('=') + found(QStringLiteral("C:\\") + folder + QLatin1Char('\\') + pattern)
+                                                    .join(QLatin1Char(','));
+        return out;
+    };
+    const QStringList listed = answers(QStringLiteral("Listed"));
+    QCOMPARE(listed.mid(0, 4), (QStringList{"Host.exe=HOST.EXE,Host.exe,host.exe", "HOST.exe=HOST.EXE,Host.exe,host.exe",
+                                            "Copy.exe=Copy.exe", "copy.EXE=Copy.exe"}));
+    QCOMPARE(listed.at(4), QStringLiteral("only.exe=ONLY.Exe"));
+    QCOMPARE(listed.at(8), QStringLiteral("Windows\\temp1.exe=Temp1.exe"));
+    QCOMPARE(listed.at(10), QStringLiteral("sub\\X.TXT=")); // "SUB" comes first, and has no x.txt
+
+    const size_t previous = detail::setLargestKeptListing(8);
+    const quint64 reads0 = detail::folderReads();
+    const QStringList large = answers(QStringLiteral("Large"));
+    const quint64 firstReads = detail::folderReads() - reads0;
+    QCOMPARE(large, listed);
+    QCOMPARE(answers(QStringLiteral("Large")), listed);
+    const quint64 laterReads = detail::folderReads() - reads0 - firstReads;
+    detail::setLargestKeptListing(previous);
+    // Read once whole; again only for each name that is there in several
+    // cases (Host.exe, Sub) or in neither the case asked nor lower case
+    // (ONLY.Exe, Ёлка.txt), and for each pattern; besides, each of its three
+    // small subfolders once. The second time not at all.
+    QVERIFY2(firstReads <= 1 + 4 + 2 + 3, qPrintable(QString::number(firstReads)));
+    QCOMPARE(laterReads, quint64(0));
+
+    // A change is seen as in any kept folder.
+    QVERIFY(writeFile(c("Large/Missing.EXE")));
+    QCOMPARE(found(QStringLiteral("C:\\Large\\missing.exe")), QStringList{"Missing.EXE"});
 }
 
 void TestFiles::plantedLinksAreReplaced_data()

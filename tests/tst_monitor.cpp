@@ -487,6 +487,40 @@ private slots:
         QVERIFY(!Form1->JvLED1->lit());
     }
 
+    // A tick that finds what the last one found leaves the refresh step
+    // asleep; one that finds something else wakes it.
+    void aTickWakesTheRefreshStepOnlyForAChange()
+    {
+        // Each advance ends on a tick, before the refresh step's next beat.
+        Form1->N22->trigger();
+        f->advance(0);
+        for (int tick = 0; tick < 3; ++tick) {
+            f->advance(300);
+            QVERIFY(Form1->OTP->sleeping());
+        }
+        QCOMPARE(shownRows(*Form1->Viruses1), QStringList{"1. Copy.exe"});
+        QVERIFY(Form1->InfoVirus->isEnabled());
+
+        QFile::remove(f->drive('C') + QStringLiteral("/Copy.exe"));
+        f->advance(300);
+        QVERIFY(!Form1->OTP->sleeping());
+        f->advance(20);
+        QCOMPARE(shownRows(*Form1->Viruses1), QStringList());
+        QVERIFY(!Form1->InfoVirus->isEnabled());
+
+        // The user's selection is lost to a tick, which the refresh step
+        // must see too.
+        f->createOnDrive('D', QStringLiteral("HOST.EXE"));
+        f->advance(280);
+        Form1->Viruses1->setSelectedIndex(0);
+        f->advance(20);
+        QCOMPARE(Form1->VirusName->text(), QStringLiteral("Win32.Perlovga.a"));
+        QVERIFY(Form1->OTP->sleeping());
+        f->advance(280);
+        QVERIFY(!Form1->OTP->sleeping());
+        QCOMPARE(Form1->Viruses1->selectedIndex(), -1);
+    }
+
     // With no scan, the monitor off and no input, the program wakes only
     // for what it animates: at most 5 times a second while shown (the area
     // LEDs together, the clock), at most once while hidden in the tray.

@@ -9,6 +9,7 @@
 #include "treesnapshot.h"
 
 #include "platform/files.h"
+#include "platform/files/release.h"
 #include "platform/shellops.h"
 #include "platform/widgets/components.h"
 #include "shell/application.h"
@@ -160,6 +161,8 @@ private slots:
     void treatmentsInAFolderNoDesktopCouldName_data();
     void treatmentsInAFolderNoDesktopCouldName();
     void twoCures();
+    void aReplacedCopyIsLetGoAfterTheClick_data();
+    void aReplacedCopyIsLetGoAfterTheClick();
     void filterCopyFile_data();
     void filterCopyFile();
     void filterBlockAgreesWithTheReference();
@@ -1096,6 +1099,50 @@ void TreatmentTest::treatmentsInAFolderNoDesktopCouldName()
     f.stop();
     QVERIFY(::chdir("/") == 0);
     removeTree(where);
+}
+
+void TreatmentTest::aReplacedCopyIsLetGoAfterTheClick_data()
+{
+    QTest::addColumn<bool>("linkedElsewhere");
+    QTest::newRow("the only name") << false;
+    QTest::newRow("another name elsewhere") << true;
+}
+
+// The previous NEW.novir is not freed inside the click: it is held after
+// the new copy takes its name and shrunk on the timer queue after it. A
+// previous copy that another name still leads to stays whole.
+void TreatmentTest::aReplacedCopyIsLetGoAfterTheClick()
+{
+    QFETCH(bool, linkedElsewhere);
+    // A file that no name leads to is a broken link there.
+    const auto openFiles = [] {
+        return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+    };
+    Scanned s(Example);
+    const QString cured = s.f.programFolder() + "/Cureds/NEW.novir";
+    const QString other = s.f.root() + "/elsewhere/kept.bin";
+    const qint64 size = 5 * platform::HeldOldFile::StepBytes + 123;
+    {
+        QFile previous(s.f.createFile(cured, "previous"));
+        QVERIFY(previous.open(QIODevice::ReadWrite) && previous.resize(size));
+    }
+    if (linkedElsewhere) {
+        QVERIFY(QDir().mkpath(s.f.root() + "/elsewhere"));
+        QVERIFY(::link(QFile::encodeName(cured).constData(), QFile::encodeName(other).constData()) == 0);
+    }
+    const qsizetype before = openFiles();
+    pick(0);
+    press(Treatment::Cure, Via::Menu);
+    QCOMPARE(s.f.dialogs.errors(), QStringList());
+    QCOMPARE(contentOf(cured), ExampleCured);
+    QCOMPARE(openFiles(), before + (linkedElsewhere ? 0 : 1));
+    s.f.advance(10 * platform::HeldOldFile::StepMs);
+    QCOMPARE(openFiles(), before);
+    QCOMPARE(entriesOf(s.f.programFolder() + "/Cureds"), QStringList{"NEW.novir"});
+    if (linkedElsewhere) {
+        QCOMPARE(QFileInfo(other).size(), size);
+        QCOMPARE(contentOf(other).left(8), QByteArray("previous"));
+    }
 }
 
 void TreatmentTest::twoCures()

@@ -2,6 +2,7 @@
 // and the three controls that switch it. The controls do not follow one
 // another: each shows only what its own handler last did.
 
+#include "platform/services.h"
 #include "platform/widgets/components.h"
 #include "scanning/patterns.h"
 #include "windows/optionswindow.h"
@@ -15,8 +16,14 @@
 // nothing else. No message, no log line, no count.
 void TForm1::DefenderScanTimer(QObject *)
 {
+    // Most ticks find what the one before found: then the refresh step has
+    // nothing new to look at and need not wake for it.
+    const QStringList before = Viruses1->items();
+    const int selectedBefore = Viruses1->selectedIndex();
     Viruses1->clearItems();
     scanning::probeSet(*this, scanning::MonitorPatterns);
+    if (Viruses1->items() != before || Viruses1->selectedIndex() != selectedBefore)
+        platform::noteChange();
 }
 
 // The lever has already moved, but where it stands does not matter: the

@@ -47,6 +47,12 @@ void noteEvent()
         queue->noteEvent();
 }
 
+void noteChange()
+{
+    if (TimerQueue *queue = services().timers)
+        queue->noteChange();
+}
+
 QString defaultDriveMap()
 {
     // Taken once at start, and made absolute then: a dialog that moves the

@@ -129,6 +129,8 @@ Dialogs &dialogs();
 // Something that the pollers look at may have changed: wakes them (see
 // TimerQueue). Does nothing while no timer queue is installed.
 void noteEvent();
+// From a quiet timer's tick that changed what pollers watch.
+void noteChange();
 
 // The platform's default drive map: dosdevices in the Wine prefix, as an
 // absolute path (a relative WINEPREFIX counts from the folder current now).

@@ -62,7 +62,27 @@ TimerQueue::TimerQueue(Mode mode, QObject *parent) : QObject(parent), m_mode(mod
         app->installEventFilter(this);
 }
 
-TimerQueue::~TimerQueue() = default;
+TimerQueue::~TimerQueue()
+{
+    // While the queue is still whole: they take themselves off it.
+    std::vector<std::unique_ptr<TimerClient>> owned = std::move(m_owned);
+    owned.clear();
+}
+
+void TimerQueue::adopt(std::unique_ptr<TimerClient> client)
+{
+    m_owned.push_back(std::move(client));
+}
+
+void TimerQueue::disown(TimerClient *client)
+{
+    const auto it = std::find_if(m_owned.begin(), m_owned.end(),
+                                 [client](const std::unique_ptr<TimerClient> &c) { return c.get() == client; });
+    if (it == m_owned.end())
+        return;
+    std::unique_ptr<TimerClient> gone = std::move(*it);
+    m_owned.erase(it);
+}
 
 qint64 TimerQueue::now() const
 {
@@ -107,6 +127,14 @@ void TimerQueue::noteEvent()
         return;
     for (std::size_t i = 0; i < m_clients.size(); ++i)
         m_clients[i]->eventNoted();
+}
+
+void TimerQueue::noteChange()
+{
+    const bool quiet = m_firingQuiet;
+    m_firingQuiet = false;
+    noteEvent();
+    m_firingQuiet = quiet;
 }
 
 void TimerQueue::countWake(qint64 at)

@@ -92,6 +92,15 @@ public:
     // The user's input is noticed by the queue itself; handlers, lists and
     // edits that pollers watch call this.
     void noteEvent();
+    // The same from inside the tick of a quiet timer, whose ticks wake no
+    // poller by themselves: this one did change what pollers look at.
+    void noteChange();
+
+    // Keeps a participant that belongs to no window, until it lets itself go
+    // (disown, also from inside its own tick, after which it must return at
+    // once) or the queue ends.
+    void adopt(std::unique_ptr<TimerClient> client);
+    void disown(TimerClient *client);
 
     // How often the program had to wake up for its timers: in virtual time
     // the number of distinct moments at which something ticked, in real
@@ -123,6 +132,7 @@ private:
     qint64 m_virtualNow = 0;
     quint64 m_nextOrder = 0;
     std::vector<TimerClient *> m_clients;
+    std::vector<std::unique_ptr<TimerClient>> m_owned;
     QTimer m_wake;
     // The innermost tick on the stack; null outside ticks.
     TimerClient *m_firing = nullptr;
@@ -203,9 +213,13 @@ public:
     bool enabled() const { return m_enabled; }
     void setEnabled(bool on);
     void setOnTimer(std::function<void()> handler);
+    // For a timer whose handler says itself when its tick changed what
+    // pollers watch (TimerQueue::noteChange): its ticks wake no poller.
+    void setQuiet(bool on) { m_quiet = on; }
 
 protected:
     void tick() override;
+    bool ticksAreEvents() const override { return !m_quiet; }
 
 private:
     qint64 period() const;
@@ -213,6 +227,7 @@ private:
     int m_interval;
     bool m_enabled = false;
     bool m_atOnce = false;   // turned on: the next tick needs no wait
+    bool m_quiet = false;
     qint64 m_waitFrom = 0;   // the end of the previous tick
     std::function<void()> m_onTimer;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

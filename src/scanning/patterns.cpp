@@ -22,6 +22,7 @@ QString patternText(const TForm1 &form, const PatternRow &row)
 
 void probeSet(TForm1 &form, PatternSet rows)
 {
+    const platform::LookupScope scope;
     for (const PatternRow &row : rows)
         form.ProbePattern(patternText(form, row));
 }

@@ -2,6 +2,7 @@
 // time it returns the detection list is final, and the scan clock only plays
 // the progress back.
 
+#include "platform/files.h"
 #include "platform/services.h"
 #include "windows/logwindow.h"
 #include "scanning/patterns.h"
@@ -47,6 +48,7 @@ void TForm1::StartScanning1Click(QObject *)
     Timer1->setInterval(20);
     beginScan(ComputerScanStarted, false);
     Status1->setText(QStringLiteral("Сканирование"));
+    const platform::LookupScope scope;
     for (QStringView name : scanning::FolderNames)
         ProbePattern(FolderPattern(name.toString()));
 }
@@ -68,6 +70,7 @@ void TForm1::BScan1Click(QObject *)
     beginScan(ComputerScanStarted, true);
     const QChar letter = SelDrive->drive();
     Status1->setText(QStringLiteral("Сканирование ") + (letter.isNull() ? QString() : QString(letter)));
+    const platform::LookupScope scope;
     for (QStringView name : scanning::FolderNames)
         ProbePattern(DrivePattern(name.toString()));
 }

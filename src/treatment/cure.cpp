@@ -4,6 +4,7 @@
 
 #include "platform/bytefilter.h"
 #include "platform/files.h"
+#include "platform/files/release.h"
 #include "platform/services.h"
 #include "platform/widgets/components.h"
 #include "windows/mainwindow.h"
@@ -71,6 +72,9 @@ void FilterCopyFile(const QString &source, const QString &destination, const TBy
 
     if (const int error = reader.close())
         raise(error);
+    // The previous copy, once replaced, is given back bit by bit after the
+    // click rather than all at once inside it.
+    const platform::HeldOldFile previous(writer.target());
     // The cured copy is a fresh result the user looks at, not state to
     // survive a power cut: not worth waiting for the disk.
     if (const int error = writer.commit(ReplacingWriter::NoFlush))

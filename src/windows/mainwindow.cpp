@@ -117,6 +117,9 @@ void TForm1::buildTimers()
     OTP = std::make_unique<TTimer>(&timers(), 1, true);
     ScanFolderTimer = std::make_unique<TTimer>(&timers(), 1, false);
     DefenderScan = std::make_unique<TThreadTimer>(&timers(), 300, false);
+    // A tick that finds what the last one found changes nothing the pollers
+    // watch; the tick itself says when it did.
+    DefenderScan->setQuiet(true);
 }
 
 void TForm1::buildMenus()

@@ -32,6 +32,15 @@ QString foldedName(QStringView name);
 // read.
 int namesIn(const Bytes &folder, QStringView name, bool wild, std::vector<Bytes> &out);
 
+// While a look-up scope is open (they nest), a folder read once is not read
+// again, even where its listing could not otherwise be kept.
+void beginLookupScope();
+void endLookupScope();
+// Passes over folders' entries so far, and the largest listing whose names
+// are kept (the previous bound is returned); for the tests.
+quint64 folderReads();
+size_t setLargestKeptListing(size_t names);
+
 // The name under which `folder` stores `name`: the name as written when it
 // is there, else one that differs only in letter case; empty when none.
 Bytes storedName(const Bytes &folder, QStringView name);

@@ -56,6 +56,15 @@ struct Listing {
     Identity identity;
     QByteArray names;               // every name, each ending in NUL
     std::vector<quint32> starts;
+    // A folder too large for its names to be kept keeps the folded hash of
+    // each name instead, sorted: enough to tell that a name is not there,
+    // which is what nearly every look-up finds. The names a look-up did
+    // find are kept by the key that found them.
+    bool digested = false;
+    std::vector<quint64> digest;
+    QHash<QString, std::vector<Bytes>> answers;
+    bool scoped = false;            // kept only until the look-up scope ends
+    bool caseBlind = false;         // its file system finds a name in any case
     // Open addressing by the hash of each folded name: slot -> index + 1.
     // Made on the second use; cheap to make, as it copies no name.
     std::vector<quint32> table;
@@ -72,13 +81,19 @@ struct Listing {
 };
 
 constexpr size_t kKeptFolders = 64;
-constexpr size_t kLargestKeptListing = 1000000;
+// Above either bound a listing keeps hashes, not names: 8 bytes a name.
+size_t g_largestKeptListing = 200000;
+constexpr qsizetype kLargestKeptNames = 8 << 20;
 
 std::mutex g_mutex;
 QHash<Bytes, Listing> g_listings;
 quint64 g_uses = 0;
 int g_notify = -2;                  // the watches' descriptor; -1 when there is none
 QHash<int, QList<Bytes>> g_watched; // folders kept under each watch
+int g_scopes = 0;                   // look-up scopes open
+// Within a scope: every look-up's answer, by folder, kind and name.
+QHash<QByteArray, std::pair<int, std::vector<Bytes>>> g_scopedAnswers;
+quint64 g_reads = 0;                // passes over a folder's entries
 
 constexpr uint32_t kEntryChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF
     | IN_MOVE_SELF | IN_ONLYDIR;
@@ -161,6 +176,24 @@ bool keepsFolderTimes(int fd)
     case 0x4d44:        // FAT
     case 0x2011BAB0:    // exFAT
     case 0x794c7630:    // overlay
+        return true;
+    default:
+        return false;
+    }
+}
+
+// File systems that find a name whatever letter case it is asked in, so
+// that a name found as asked may be stored otherwise.
+bool ignoresCase(int fd)
+{
+    struct statfs fs;
+    if (::fstatfs(fd, &fs) != 0)
+        return true;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x4d44:        // FAT
+    case 0x2011BAB0:    // exFAT
+    case 0x5346544e:    // NTFS
+    case 0x65735546:    // FUSE, which may be any of them
         return true;
     default:
         return false;
@@ -301,6 +334,105 @@ quint64 keyHash(const QString &key)
     return hashBytes(bytes.constData(), bytes.size(), false);
 }
 
+// One pass over an open folder: the names that match, and, into `keep`
+// when given, every name (or its hash, once there are too many).
+int readFolder(DIR *dir, const Matcher &matches, Listing *keep, std::vector<Bytes> &out)
+{
+    ++g_reads;
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(dir);
+        if (!entry)
+            return errno;
+        const char *n = entry->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+            continue;
+        const QByteArrayView entryName(n, qsizetype(std::strlen(n)));
+        if (keep && !keep->digested) {
+            keep->starts.push_back(quint32(keep->names.size()));
+            keep->names.append(entryName.data(), entryName.size());
+            keep->names.append('\0');
+            if (keep->starts.size() > g_largestKeptListing || keep->names.size() > kLargestKeptNames) {
+                // No bigger listing is built: what is read so far becomes
+                // hashes too, and the names go at once.
+                keep->digested = true;
+                keep->digest.reserve(keep->starts.size() * 2);
+                for (size_t i = 0; i < keep->starts.size(); ++i)
+                    keep->digest.push_back(foldedHash(keep->name(i)));
+                keep->names = QByteArray();
+                keep->starts = {};
+            }
+        } else if (keep) {
+            keep->digest.push_back(foldedHash(entryName));
+        }
+        if (matches(entryName))
+            out.push_back(entryName.toByteArray());
+    }
+}
+
+// Reads a folder again for the names that match.
+int rereadFolder(const Bytes &folder, const Matcher &matches, std::vector<Bytes> &out)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    const int error = readFolder(dir, matches, nullptr, out);
+    ::closedir(dir);
+    return error;
+}
+
+// Names compare without regard to case: one answer serves every case of a
+// name; a pattern is kept as written.
+QString answerKey(const Matcher &matches, QStringView name, bool wild)
+{
+    return wild ? QLatin1Char('*') + name.toString() : QLatin1Char('=') + matches.key();
+}
+
+// A look-up in a folder kept by its hashes. A hash no name has means no
+// match. A hash that one name has, and that name as written or in lower
+// case is there: it is that name. Anything else reads the folder once more,
+// and keeps what it found.
+int fromDigest(const Bytes &folder, Listing &listing, QStringView name, const Matcher &matches, bool wild,
+               std::vector<Bytes> &out)
+{
+    const QString answerName = answerKey(matches, name, wild);
+    const auto known = listing.answers.constFind(answerName);
+    if (known != listing.answers.cend()) {
+        out = *known;
+        return 0;
+    }
+    if (!wild) {
+        const quint64 h = keyHash(matches.key());
+        const auto [first, last] = std::equal_range(listing.digest.begin(), listing.digest.end(), h);
+        if (first == last)
+            return 0;
+        if (last - first == 1 && !listing.caseBlind) {
+            for (const Bytes &candidate : {hostBytes(name), hostBytes(name.toString().toLower())}) {
+                struct stat st;
+                if (matches(candidate) && foldedHash(candidate) == h && lstatHost(join(folder, candidate), st)) {
+                    out.push_back(candidate);
+                    listing.answers.insert(answerName, out);
+                    return 0;
+                }
+            }
+        }
+    }
+    const int error = rereadFolder(folder, matches, out);
+    if (error != 0) {
+        out.clear();
+        return error;
+    }
+    std::sort(out.begin(), out.end());
+    listing.answers.insert(answerName, out);
+    return 0;
+}
+
 void fromListing(Listing &listing, const Matcher &matches, bool wild, std::vector<Bytes> &out)
 {
     if (wild) {
@@ -343,7 +475,26 @@ QString foldedName(QStringView name)
     return folded;
 }
 
+int namesInFolder(const Bytes &folder, QStringView name, bool wild, std::vector<Bytes> &out);
+
 int namesIn(const Bytes &folder, QStringView name, bool wild, std::vector<Bytes> &out)
+{
+    if (g_scopes == 0)
+        return namesInFolder(folder, name, wild, out);
+    // One scan or tick asks some folders the same several times (each row
+    // under C:\Windows walks through C:\): the first answer stands.
+    const QByteArray key = folder + '\0' + (wild ? '*' : '=') + hostBytes(name);
+    const auto known = g_scopedAnswers.constFind(key);
+    if (known != g_scopedAnswers.cend()) {
+        out = known->second;
+        return known->first;
+    }
+    const int error = namesInFolder(folder, name, wild, out);
+    g_scopedAnswers.insert(key, {error, out});
+    return error;
+}
+
+int namesInFolder(const Bytes &folder, QStringView name, bool wild, std::vector<Bytes> &out)
 {
     out.clear();
     struct stat st;
@@ -359,6 +510,8 @@ int namesIn(const Bytes &folder, QStringView name, bool wild, std::vector<Bytes>
     if (kept != g_listings.end()) {
         if (kept->identity == Identity(st)) {
             kept->lastUse = ++g_uses;
+            if (kept->digested)
+                return fromDigest(folder, *kept, name, matches, wild, out);
             fromListing(*kept, matches, wild, out);
             std::sort(out.begin(), out.end());
             return 0;
@@ -386,33 +539,27 @@ int namesIn(const Bytes &folder, QStringView name, bool wild, std::vector<Bytes>
         ::close(fd);
         return error;
     }
+    // Within a look-up scope every folder is read once, even one whose
+    // listing could not be trusted beyond it.
+    const bool scoped = !keep && g_scopes > 0;
     Listing listing;
     listing.identity = Identity(opened);
-    int readError = 0;
-    for (;;) {
-        errno = 0;
-        const dirent *entry = ::readdir(dir);
-        if (!entry) {
-            readError = errno;
-            break;
-        }
-        const char *n = entry->d_name;
-        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
-            continue;
-        const QByteArrayView entryName(n, qsizetype(std::strlen(n)));
-        if (keep) {
-            listing.starts.push_back(quint32(listing.names.size()));
-            listing.names.append(entryName.data(), entryName.size());
-            listing.names.append('\0');
-        }
-        if (matches(entryName))
-            out.push_back(entryName.toByteArray());
-    }
+    listing.caseBlind = ignoresCase(fd);
+    const int readError = readFolder(dir, matches, keep || scoped ? &listing : nullptr, out);
     ::closedir(dir);
-    const bool fits = listing.starts.size() <= kLargestKeptListing && listing.names.size() < qsizetype(UINT32_MAX);
-    if (readError == 0 && keep && fits) {
+    if (listing.digested) {
+        std::sort(listing.digest.begin(), listing.digest.end());
+        listing.digest.shrink_to_fit();
+        if (readError == 0) {
+            std::vector<Bytes> found = out;
+            std::sort(found.begin(), found.end());
+            listing.answers.insert(answerKey(matches, name, wild), std::move(found));
+        }
+    }
+    if (readError == 0 && (keep || scoped)) {
         listing.lastUse = ++g_uses;
         listing.watch = watch;
+        listing.scoped = scoped;
         g_listings.insert(folder, std::move(listing));
         if (watch >= 0 && !g_watched[watch].contains(folder))
             g_watched[watch].append(folder);
@@ -426,6 +573,40 @@ int namesIn(const Bytes &folder, QStringView name, bool wild, std::vector<Bytes>
     }
     std::sort(out.begin(), out.end());
     return 0;
+}
+
+void beginLookupScope()
+{
+    std::lock_guard lock(g_mutex);
+    ++g_scopes;
+}
+
+void endLookupScope()
+{
+    std::lock_guard lock(g_mutex);
+    if (--g_scopes > 0)
+        return;
+    g_scopedAnswers.clear();
+    QList<Bytes> scoped;
+    for (auto it = g_listings.cbegin(); it != g_listings.cend(); ++it)
+        if (it->scoped)
+            scoped << it.key();
+    for (const Bytes &folder : scoped)
+        forget(folder);
+}
+
+quint64 folderReads()
+{
+    std::lock_guard lock(g_mutex);
+    return g_reads;
+}
+
+size_t setLargestKeptListing(size_t names)
+{
+    std::lock_guard lock(g_mutex);
+    const size_t previous = g_largestKeptListing;
+    g_largestKeptListing = names;
+    return previous;
 }
 
 } // namespace platform::detail

@@ -140,10 +140,37 @@ bool isWithin(const detail::Bytes &path, const detail::Bytes &root)
     return path == root || (path.startsWith(root) && path.at(root.size()) == '/');
 }
 
+// The drive map as a look-up scope found it, kept while the scope lasts.
+struct ScopedDriveMap {
+    int depth = 0;
+    std::optional<QStringList> letters;
+    QHash<QChar, detail::Bytes> targets;
+    QHash<QByteArray, detail::Bytes> storedNames; // folder NUL name -> stored name
+};
+ScopedDriveMap g_scopedMap;
+
+detail::Bytes readMappedDrive(QChar letter);
+QStringList readDriveLetters();
+
 // The folder a mapped drive leads to, canonical; empty when the drive map
-// has no such drive. The canonical path found last time is used again while
-// it still names the folder that the map's entry leads to.
+// has no such drive.
 detail::Bytes mappedDrive(QChar letter)
+{
+    if (g_scopedMap.depth == 0)
+        return readMappedDrive(letter);
+    const auto it = g_scopedMap.targets.constFind(letter);
+    if (it != g_scopedMap.targets.cend())
+        return *it;
+    // The map read once tells at once of the letters it lacks.
+    const detail::Bytes target = driveLetters().contains(QString(letter.toUpper())) ? readMappedDrive(letter)
+                                                                                   : detail::Bytes();
+    g_scopedMap.targets.insert(letter, target);
+    return target;
+}
+
+// The canonical path found last time is used again while it still names the
+// folder that the map's entry leads to.
+detail::Bytes readMappedDrive(QChar letter)
 {
     static QHash<QChar, std::pair<detail::Bytes, detail::Bytes>> known; // letter -> (entry, canonical)
     const detail::Bytes map = hostBytes(services().driveMap);
@@ -362,7 +389,22 @@ bool ignoresCase(dev_t device, const Bytes &folder)
 
 } // namespace
 
+Bytes storedNameOnDisk(const Bytes &folder, QStringView name);
+
 Bytes storedName(const Bytes &folder, QStringView name)
+{
+    if (g_scopedMap.depth == 0)
+        return storedNameOnDisk(folder, name);
+    const QByteArray key = folder + '\0' + hostBytes(name);
+    const auto it = g_scopedMap.storedNames.constFind(key);
+    if (it != g_scopedMap.storedNames.cend())
+        return *it;
+    const Bytes stored = storedNameOnDisk(folder, name);
+    g_scopedMap.storedNames.insert(key, stored);
+    return stored;
+}
+
+Bytes storedNameOnDisk(const Bytes &folder, QStringView name)
 {
     const Bytes written = hostBytes(name);
     struct stat st;
@@ -428,6 +470,13 @@ Location locate(const QString &path)
         const QChar letter = text.at(0).toUpper();
         rest = text.mid(2);
         const Bytes mapped = mappedDrive(letter);
+        // A letter the map lacks can only be the Z: that stands for "/"
+        // below every drive: any other is no drive, whatever the current
+        // folder.
+        if (mapped.isEmpty() && letter != QLatin1Char('Z')) {
+            location.error = ENOENT;
+            return location;
+        }
         const bool onRoot = !rest.isEmpty() && isSeparator(rest.at(0));
         const bool needCurrent = mapped.isEmpty() || !onRoot;
         const std::optional<Drive> drive = needCurrent ? std::optional<Drive>(currentDrive(current())) : std::nullopt;
@@ -543,6 +592,31 @@ QString windowsPathOf(const QString &hostPath)
 
 QStringList driveLetters()
 {
+    if (g_scopedMap.depth > 0) {
+        if (!g_scopedMap.letters)
+            g_scopedMap.letters = readDriveLetters();
+        return *g_scopedMap.letters;
+    }
+    return readDriveLetters();
+}
+
+LookupScope::LookupScope()
+{
+    ++g_scopedMap.depth;
+    detail::beginLookupScope();
+}
+
+LookupScope::~LookupScope()
+{
+    detail::endLookupScope();
+    if (--g_scopedMap.depth == 0)
+        g_scopedMap = ScopedDriveMap();
+}
+
+namespace {
+
+QStringList readDriveLetters()
+{
     QStringList letters;
     const detail::Bytes map = hostBytes(services().driveMap);
     std::vector<detail::Bytes> entries;
@@ -559,6 +633,8 @@ QStringList driveLetters()
     letters.sort();
     return letters;
 }
+
+} // namespace
 
 QString programFolder()
 {

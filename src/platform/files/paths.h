@@ -49,6 +49,17 @@ QString windowsPathOf(const QString &hostPath);
 // upper case, in alphabetical order.
 QStringList driveLetters();
 
+// One scan or one monitor tick: while it lasts the drive map is read once,
+// and each folder at most once however many names it holds. What it read is
+// forgotten when it ends; scopes nest.
+class LookupScope {
+public:
+    LookupScope();
+    ~LookupScope();
+    LookupScope(const LookupScope &) = delete;
+    LookupScope &operator=(const LookupScope &) = delete;
+};
+
 // The program folder (services().programFolder, else the executable's) and
 // the current folder (the process's), as host paths ending in "/".
 QString programFolder();

@@ -1,0 +1,68 @@
+// A bare Qt program to measure Orvex beside: one window with a lamp
+// repainted every 300 ms and a label whose text is set every second, the
+// least that a program showing a live state does. With --hidden the window
+// is never shown and the timers run all the same.
+
+#include "childprotocol.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QTime>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cstring>
+
+namespace {
+
+class Lamp : public QWidget {
+public:
+    Lamp() { setFixedSize(16, 16); }
+    void toggle()
+    {
+        m_lit = !m_lit;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(m_lit ? Qt::green : Qt::red);
+        p.drawEllipse(rect().adjusted(1, 1, -1, -1));
+    }
+
+private:
+    bool m_lit = false;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const bool hidden = argc > 1 && std::strcmp(argv[1], "--hidden") == 0;
+    QApplication app(argc, argv);
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("bare"));
+    auto *layout = new QVBoxLayout(&window);
+    auto *lamp = new Lamp;
+    auto *label = new QLabel;
+    layout->addWidget(lamp);
+    layout->addWidget(label);
+    window.resize(640, 480);
+
+    QTimer blink;
+    QObject::connect(&blink, &QTimer::timeout, lamp, &Lamp::toggle);
+    blink.start(300);
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, label,
+                     [label] { label->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))); });
+    clock.start(1000);
+
+    if (!hidden)
+        window.show();
+    childprotocol::Child child(hidden ? nullptr : &window, 1000);
+    return app.exec();
+}
