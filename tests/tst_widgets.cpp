@@ -100,6 +100,7 @@ private slots:
 
     void taskPanelKeyboard();
     void accessibleNames();
+    void formMadeWidgets();
 
     void driveChooserFollowsMap();
     void clockFollowsWallClock();
@@ -489,6 +490,42 @@ void TestWidgets::taskPanelKeyboard()
     const int delTop = del->geometry().top();
     info->hide();
     QVERIFY(del->geometry().top() < delTop);
+}
+
+// Made as a form makes them, parent first and caption after, the widgets
+// read and lay out as those made with their caption.
+void TestWidgets::formMadeWidgets()
+{
+    QWidget window;
+    auto *panel = new TaskPanel(&window);
+    panel->setCaption(QStringLiteral("Сканировать"));
+    auto *first = new TaskPanelItem(panel);
+    first->setText(QStringLiteral("Мой компютер"));
+    auto *second = new TaskPanelItem(panel);
+    second->setText(QStringLiteral("Windows"));
+    QCOMPARE(panel->addItem(first), first);
+    panel->addItem(second);
+    auto *bar = new CaptionBar(&window);
+    bar->setCaption(QStringLiteral("Антивирусный монитор"));
+    auto *recent = new RecentMenuButton(&window);
+    recent->setText(QStringLiteral("Просмотр"));
+
+    QCOMPARE(panel->caption(), QStringLiteral("Сканировать"));
+    QCOMPARE(bar->caption(), QStringLiteral("Антивирусный монитор"));
+    const QList<std::pair<QWidget *, QString>> expected{
+        {panel, "Сканировать"}, {first, "Мой компютер"}, {bar, "Антивирусный монитор"}, {recent, "Просмотр"}};
+    for (const auto &[w, name] : expected)
+        QCOMPARE(accessibleName(w), name);
+    // The items in the order taken in, one row each under the header.
+    QCOMPARE(panel->items(), QList<TaskPanelItem *>({first, second}));
+    panel->resize(177, 103);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(first->geometry(), QRect(4, TaskPanel::HeaderHeight + 4, 169, TaskPanel::ItemHeight));
+    QCOMPARE(second->geometry().top(), first->geometry().bottom() + 1);
+    // Its menu drops down at once, as the one made with its caption.
+    QCOMPARE(recent->popupMode(), QToolButton::InstantPopup);
+    QVERIFY(recent->menu());
 }
 
 void TestWidgets::accessibleNames()

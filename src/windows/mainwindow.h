@@ -7,6 +7,8 @@
 #include "platform/timers.h"
 #include "platform/widgets/components.h"
 
+#include "ui_mainwindow.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
@@ -25,7 +27,7 @@ namespace platform {
 class ImageList;
 }
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public Ui::TForm1 {
     Q_OBJECT
 public:
     explicit TForm1(QWidget *parent = nullptr);
@@ -94,79 +96,15 @@ public:
     void InfoVirusClick(QObject *Sender = nullptr);
     void Viruses1Click(QObject *Sender = nullptr);
 
-    // --- Controls (designer names)
-    QMenuBar *MainMenu1 = nullptr;
-    QMenu *File1 = nullptr, *View1 = nullptr, *Scanning1 = nullptr, *Service1 = nullptr, *Help1 = nullptr;
-    QAction *Browse1 = nullptr, *SaveLogScan = nullptr, *Exit1 = nullptr;
-    QMenu *N5 = nullptr;
-    QAction *Extens1 = nullptr, *NameDrive1 = nullptr, *StBar1 = nullptr;
-    QAction *StartScanning1 = nullptr;
-    QMenu *N1 = nullptr;
-    QAction *ScanFolders = nullptr, *ScanDisc = nullptr, *ScanDesktop = nullptr;
-    QAction *PauseScan = nullptr, *PlayScan = nullptr, *StopScan = nullptr;
-    QMenu *N10 = nullptr;
-    QAction *N16 = nullptr, *N11 = nullptr, *N12 = nullptr, *N13 = nullptr;
-    QAction *ShowLog1 = nullptr, *Tray1 = nullptr, *Settings1 = nullptr, *About1 = nullptr;
-
+    // --- The controls, by their designer names, come from the form; what a
+    // form cannot hold is made in code.
     QMenu *JvPopupMenu1 = nullptr;
-    QAction *N15 = nullptr, *N3 = nullptr, *N6 = nullptr, *N7 = nullptr, *InfoVirus = nullptr;
-
     QMenu *JvPopupMenuTray = nullptr;
-    QAction *N17 = nullptr, *N25 = nullptr, *N22 = nullptr, *N21 = nullptr;
     QMenu *N23 = nullptr;
     QSystemTrayIcon *JvTrayIcon1 = nullptr;
 
     platform::MenuItemPainter *JvXPMenuItemPainter1 = nullptr;
     platform::MenuItemPainter *JvXPMenuItemPainter2 = nullptr;
-
-    QToolBar *ToolBar1 = nullptr;
-    QAction *ToolButton1 = nullptr, *ToolButton3 = nullptr, *ToolButton5 = nullptr, *ToolButton6 = nullptr,
-            *ToolButton7 = nullptr, *ToolButton10 = nullptr, *ToolButton9 = nullptr, *ToolButton11 = nullptr;
-
-    platform::GradientPanel *JvNavPanelHeader1 = nullptr;
-    platform::TaskPanel *JvXPBar1 = nullptr;
-    platform::TaskPanelItem *myComp1 = nullptr, *Wind1 = nullptr, *CryticZones = nullptr;
-    platform::TaskPanel *JvXPBar2 = nullptr;
-    platform::TaskPanelItem *HealthFile1 = nullptr, *MoveV = nullptr, *RenameV = nullptr, *DelV = nullptr,
-                            *InfoVir = nullptr;
-    platform::CaptionBar *JvNavPanelDivider2 = nullptr;
-    platform::GradientPanel *JvNavPanelHeader4 = nullptr;
-    platform::Led *JvLED7 = nullptr, *JvLED8 = nullptr, *JvLED9 = nullptr, *JvLED10 = nullptr, *JvLED11 = nullptr;
-    platform::CaptionBar *JvNavPanelDivider1 = nullptr;
-    platform::GradientPanel *JvNavPanelHeader3 = nullptr;
-    platform::BarIndicator *JvSimIndicator1 = nullptr;
-    platform::ToggleSwitch *JvSwitch1 = nullptr;
-    platform::Led *JvLED1 = nullptr;
-    QLabel *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr, *Label7 = nullptr, *Label6 = nullptr,
-           *Label8 = nullptr;
-    QFrame *Bevel1 = nullptr;
-
-    platform::GradientPanel *JvNavPanelHeader2 = nullptr;
-    platform::PageControl *PageControl1 = nullptr;
-    platform::TabSheet *TabSheet1 = nullptr, *TabSheet2 = nullptr, *TabSheet3 = nullptr, *TabSheet4 = nullptr,
-                       *TabSheet5 = nullptr;
-    QLabel *Label1 = nullptr; // "Путь сканирования:"
-    platform::DirectoryEdit *Directory1 = nullptr;
-    platform::XPButton *BScan2 = nullptr;
-    platform::DriveChooser *SelDrive = nullptr;
-    platform::XPButton *BScan1 = nullptr;
-    QCheckBox *CheckBox1 = nullptr;
-    platform::XPButton *JvXPButton1 = nullptr, *JvXPButton2 = nullptr, *JvXPButton3 = nullptr;
-    platform::RecentMenuButton *JvRecentMenuButton1 = nullptr;
-    platform::Led *JvLED2 = nullptr, *JvLED3 = nullptr, *JvLED4 = nullptr, *JvLED5 = nullptr, *JvLED6 = nullptr;
-
-    QGroupBox *GroupBox1 = nullptr;
-    QLabel *Label2 = nullptr; // "Статус:"
-    QLabel *Status1 = nullptr, *TimeScan = nullptr, *SF = nullptr;
-    platform::XPProgressBar *VProgress = nullptr;
-    platform::PercentGauge *Gauge1 = nullptr;
-    platform::GradientProgressBar *SpecialProgress1 = nullptr;
-    platform::DigitalClock *JvClock1 = nullptr;
-    platform::XPButton *LogButton = nullptr;
-
-    QLabel *JvLabel1 = nullptr, *VirusName = nullptr;
-    platform::PlayListBox *Viruses1 = nullptr;
-    QStatusBar *StatusBar1 = nullptr;
 
     platform::ImageList *ImageList1 = nullptr;
     std::unique_ptr<platform::TTimer> Timer1, TimerC, OTP, ScanFolderTimer;
@@ -180,10 +118,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void buildMenus();
-    void buildToolBar();
-    void buildLeftPane(QWidget *parent);
-    void buildRightPane(QWidget *parent);
+    void buildPopupMenus();
+    void setPictures();
+    void setColours();
+    void finishToolBar();
     void buildTray();
     void buildTimers();
     void wireCommands();

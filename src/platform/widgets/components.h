@@ -81,7 +81,10 @@ class CaptionBar : public QWidget {
     Q_OBJECT
 public:
     explicit CaptionBar(const QString &caption, QWidget *parent = nullptr);
+    // As a form makes it: the caption comes after.
+    explicit CaptionBar(QWidget *parent = nullptr) : CaptionBar(QString(), parent) {}
     QString caption() const { return m_caption; }
+    void setCaption(const QString &caption);
     void setColors(TColor from, TColor to);
 
 protected:
@@ -111,6 +114,9 @@ class TaskPanelItem : public QAbstractButton {
     Q_OBJECT
 public:
     TaskPanelItem(const QString &caption, const QIcon &icon, QWidget *parent);
+    // As a form makes it: caption and picture come after, and its panel
+    // takes it in with addItem.
+    explicit TaskPanelItem(QWidget *parent = nullptr) : TaskPanelItem(QString(), QIcon(), parent) {}
     QSize sizeHint() const override;
 
 protected:
@@ -128,9 +134,14 @@ class TaskPanel : public QWidget {
     Q_OBJECT
 public:
     TaskPanel(const QString &caption, QWidget *parent = nullptr);
+    // As a form makes it: the caption comes after.
+    explicit TaskPanel(QWidget *parent = nullptr) : TaskPanel(QString(), parent) {}
     QString caption() const { return m_caption; }
+    void setCaption(const QString &caption);
     // Adds an item; its objectName is the given name.
     TaskPanelItem *addItem(const QString &name, const QString &caption, const QIcon &icon);
+    // Takes in an item made on the panel, as the next one.
+    TaskPanelItem *addItem(TaskPanelItem *item);
     QList<TaskPanelItem *> items() const { return m_items; }
     TaskPanelItem *item(int index) const { return m_items.value(index); }
     TaskPanelColors colors() const { return m_colors; }
@@ -374,6 +385,8 @@ class RecentMenuButton : public QToolButton {
     Q_OBJECT
 public:
     explicit RecentMenuButton(const QString &caption, QWidget *parent = nullptr);
+    // As a form makes it: the caption (the button's text) comes after.
+    explicit RecentMenuButton(QWidget *parent = nullptr) : RecentMenuButton(QString(), parent) {}
     // The desktop's record of recently used files.
     static QString defaultRecordPath();
     // The most recent documents of a record, newest first, at most max.

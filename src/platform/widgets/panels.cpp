@@ -69,6 +69,15 @@ CaptionBar::CaptionBar(const QString &caption, QWidget *parent) : QWidget(parent
     setMinimumHeight(fontMetrics().height() + 4);
 }
 
+void CaptionBar::setCaption(const QString &caption)
+{
+    if (caption == m_caption)
+        return;
+    m_caption = caption;
+    setAccessibleName(caption);
+    update();
+}
+
 void CaptionBar::setColors(TColor from, TColor to)
 {
     if (from == m_from && to == m_to)
@@ -174,10 +183,25 @@ TaskPanel::TaskPanel(const QString &caption, QWidget *parent) : QWidget(parent),
     setAccessibleName(caption);
 }
 
+void TaskPanel::setCaption(const QString &caption)
+{
+    if (caption == m_caption)
+        return;
+    m_caption = caption;
+    setAccessibleName(caption);
+    update(headerRect());
+}
+
 TaskPanelItem *TaskPanel::addItem(const QString &name, const QString &caption, const QIcon &icon)
 {
     auto *item = new TaskPanelItem(caption, icon, this);
     item->setObjectName(name);
+    return addItem(item);
+}
+
+TaskPanelItem *TaskPanel::addItem(TaskPanelItem *item)
+{
+    Q_ASSERT(item->parentWidget() == this);
     item->installEventFilter(this);
     m_items << item;
     layoutItems();
