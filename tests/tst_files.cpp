@@ -128,8 +128,7 @@ private slots:
 
     void fileStreamErrors_data();
     void fileStreamErrors();
-    void fileStreamReadWrite();
-    void fileStreamShortWrite();
+    void fileStreamRead();
 
     void writeFileAtomically_data();
     void writeFileAtomically();
@@ -460,34 +459,35 @@ void TestFiles::folderAndFileOperations()
 void TestFiles::fileStreamErrors_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("write"); // a whole-file write, else opened for reading
     QTest::addColumn<QString>("message");
     const QString open = QStringLiteral("Cannot open file \"%1\". %2");
     const QString create = QStringLiteral("Cannot create file \"%1\". %2");
     QTest::newRow("missing file, stored case of folder")
-        << "c:\\windows\\Scan.orv" << int(FileStream::OpenRead)
+        << "c:\\windows\\Scan.orv" << false
         << open.arg(c("Windows/Scan.orv"), systemErrorText(ENOENT));
-    QTest::newRow("missing drive") << "H:\\Scan.orv" << int(FileStream::OpenRead)
+    QTest::newRow("missing drive") << "H:\\Scan.orv" << false
                                    << open.arg("H:\\Scan.orv", systemErrorText(ENOENT));
-    QTest::newRow("read-only for writing") << "C:\\ReadOnly\\Copy.exe" << int(FileStream::OpenReadWrite)
-                                           << open.arg(c("ReadOnly/Copy.exe"), systemErrorText(EACCES));
-    QTest::newRow("folder") << "C:\\Windows" << int(FileStream::OpenRead)
+    QTest::newRow("folder") << "C:\\Windows" << false
                             << open.arg(c("Windows"), systemErrorText(EISDIR));
-    QTest::newRow("create in missing folder") << "C:\\Cureds\\NEW.novir" << int(FileStream::Create)
+    QTest::newRow("create in missing folder") << "C:\\Cureds\\NEW.novir" << true
                                               << create.arg(c("Cureds/NEW.novir"), systemErrorText(ENOENT));
-    QTest::newRow("create over read-only") << "C:\\ReadOnly\\Copy.exe" << int(FileStream::Create)
+    QTest::newRow("create over read-only") << "C:\\ReadOnly\\Copy.exe" << true
                                            << create.arg(c("ReadOnly/Copy.exe"), systemErrorText(EACCES));
-    QTest::newRow("relative") << "Logs\\Scan.log" << int(FileStream::Create)
+    QTest::newRow("relative") << "Logs\\Scan.log" << true
                               << create.arg(m_cwd + QStringLiteral("/Logs/Scan.log"), systemErrorText(ENOENT));
 }
 
 void TestFiles::fileStreamErrors()
 {
     QFETCH(QString, path);
-    QFETCH(int, mode);
+    QFETCH(bool, write);
     QFETCH(QString, message);
     try {
-        FileStream stream(path, FileStream::Mode(mode));
+        if (write)
+            platform::writeFileAtomically(path, "new");
+        else
+            FileStream stream(path);
         QFAIL("the file opened");
     } catch (const Error &e) {
         QCOMPARE(e.message(), message);
@@ -495,42 +495,18 @@ void TestFiles::fileStreamErrors()
     QCOMPARE(readFile(c("ReadOnly/Copy.exe")), QByteArray("old"));
 }
 
-void TestFiles::fileStreamReadWrite()
+void TestFiles::fileStreamRead()
 {
-    QVERIFY(writeFile(c("Stream/Data.bin"), "an older and longer content"));
-    {
-        FileStream out(QStringLiteral("c:\\stream\\data.BIN"), FileStream::Create);
-        QCOMPARE(out.hostPath(), c("Stream/Data.bin"));
-        QCOMPARE(out.size(), 0);
-        out.write("0123456789", 10);
-        QCOMPARE(out.size(), 10);
-    }
-    FileStream in(QStringLiteral("C:\\Stream\\Data.bin"), FileStream::OpenRead);
+    QVERIFY(writeFile(c("Stream/Data.bin"), "0123456789"));
+    FileStream in(QStringLiteral("c:\\stream\\data.BIN"));
+    QCOMPARE(in.hostPath(), c("Stream/Data.bin"));
+    QCOMPARE(in.size(), 10);
     char buffer[16];
     QCOMPARE(in.read(buffer, 4), 4);
     QCOMPARE(QByteArray(buffer, 4), QByteArray("0123"));
     QCOMPARE(in.read(buffer, sizeof buffer), 6);
     QCOMPARE(QByteArray(buffer, 6), QByteArray("456789"));
     QCOMPARE(in.read(buffer, sizeof buffer), 0);
-
-    {
-        FileStream both(QStringLiteral("C:\\Stream\\Data.bin"), FileStream::OpenReadWrite);
-        QCOMPARE(both.readAll(), QByteArray("0123456789"));
-        both.write("AB", 2);
-    }
-    QCOMPARE(readFile(c("Stream/Data.bin")), QByteArray("0123456789AB"));
-
-    FileStream fresh(QStringLiteral("C:\\Stream\\New.bin"), FileStream::Create);
-    QVERIFY(QFileInfo::exists(c("Stream/New.bin")));
-}
-
-void TestFiles::fileStreamShortWrite()
-{
-    FileStream out(QStringLiteral("C:\\Stream\\Big.bin"), FileStream::Create);
-    const QByteArray content(100, 'x');
-    const std::optional<QString> message = failureOf([&] { out.write(content.constData(), content.size()); });
-    QCOMPARE(message.value_or("<written>"),
-             QStringLiteral("Cannot create file \"%1\". %2").arg(c("Stream/Big.bin"), systemErrorText(EFBIG)));
 }
 
 void TestFiles::writeFileAtomically_data()
@@ -713,12 +689,9 @@ void TestFiles::hostileCurrentFolder()
     // The folder passed on as a host path, with what the program adds.
     platform::writeFileAtomically(currentFolder() + QStringLiteral("Logs\\Scan.log"), "passed on");
     QCOMPARE(readBytes(folder + "/Logs/Scan.log"), QByteArray("passed on"));
-    {
-        FileStream out(QStringLiteral("Data\\State.orv"), FileStream::Create);
-        out.write("state", 5);
-        QCOMPARE(hostBytes(out.hostPath()), folder + "/Data/State.orv");
-    }
+    platform::writeFileAtomically(QStringLiteral("Data\\State.orv"), "state");
     QCOMPARE(readBytes(folder + "/Data/State.orv"), QByteArray("state"));
+    QCOMPARE(hostBytes(FileStream(QStringLiteral("Data\\State.orv")).hostPath()), folder + "/Data/State.orv");
 
     QVERIFY(writeBytes(folder + "/Copy.exe", "x"));
     TSearchRec rec;
@@ -1036,17 +1009,13 @@ void TestFiles::largeFoldersGiveWhatTheirListingGives()
 
 void TestFiles::plantedLinksAreReplaced_data()
 {
-    QTest::addColumn<QString>("writer");
     QTest::addColumn<QString>("link");
-    for (const char *writer : {"whole file", "stream"})
-        for (const char *link : {"symbolic", "dangling", "hard"})
-            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(writer), QLatin1String(link))))
-                << QString::fromLatin1(writer) << QString::fromLatin1(link);
+    for (const char *link : {"symbolic", "dangling", "hard"})
+        QTest::newRow(link) << QString::fromLatin1(link);
 }
 
 void TestFiles::plantedLinksAreReplaced()
 {
-    QFETCH(QString, writer);
     QFETCH(QString, link);
     const QString victim = m_root + QStringLiteral("/victim.txt");
     const QString nowhere = m_root + QStringLiteral("/made-by-the-link.txt");
@@ -1062,12 +1031,7 @@ void TestFiles::plantedLinksAreReplaced()
     else
         QVERIFY(::link(QFile::encodeName(victim).constData(), QFile::encodeName(planted).constData()) == 0);
 
-    if (writer == QLatin1String("whole file")) {
-        platform::writeFileAtomically(QStringLiteral("C:\\Plant\\Scan.log"), "ours");
-    } else {
-        FileStream out(QStringLiteral("C:\\Plant\\Scan.log"), FileStream::Create);
-        out.write("ours", 4);
-    }
+    platform::writeFileAtomically(QStringLiteral("C:\\Plant\\Scan.log"), "ours");
     QCOMPARE(readFile(victim), QByteArray("precious"));
     QVERIFY(!QFileInfo::exists(nowhere));
     struct stat st;
@@ -1075,17 +1039,6 @@ void TestFiles::plantedLinksAreReplaced()
     QVERIFY(S_ISREG(st.st_mode));
     QCOMPARE(int(st.st_nlink), 1);
     QCOMPARE(readFile(planted), QByteArray("ours"));
-
-    // Opening one for writing fails rather than write through it.
-    QVERIFY(QFile::remove(planted));
-    QVERIFY(QFile::link(victim, planted));
-    try {
-        FileStream both(QStringLiteral("C:\\Plant\\Scan.log"), FileStream::OpenReadWrite);
-        QFAIL("a link opened for writing");
-    } catch (const Error &e) {
-        QCOMPARE(e.message(), QStringLiteral("Cannot open file \"%1\". %2").arg(planted, systemErrorText(ELOOP)));
-    }
-    QCOMPARE(readFile(victim), QByteArray("precious"));
 }
 
 void TestFiles::writableFileInALockedFolder()
@@ -1140,18 +1093,10 @@ void TestFiles::reasonsComeFromTheErrorNumber()
         QCoreApplication::installTranslator(&russian);
     QCOMPARE(systemErrorText(ENOSPC), QString::fromLocal8Bit(std::strerror(ENOSPC)));
 
-    QVERIFY(writeFile(c("Reason/Stream.orv"), "old"));
-    const std::optional<QString> message = failureOf([] {
-        FileStream stream(QStringLiteral("C:\\Reason\\Stream.orv"), FileStream::OpenReadWrite);
-        stream.write(QByteArray(100, 'n').constData(), 100);
-    });
-    QCOMPARE(message.value_or("<written>"),
-             QStringLiteral("Cannot create file \"%1\". %2").arg(c("Reason/Stream.orv"), systemErrorText(EFBIG)));
-
     // A device is not opened at all: it might wait, or act.
     QString device;
     try {
-        FileStream full(QStringLiteral("/dev/full"), FileStream::OpenReadWrite);
+        FileStream full(QStringLiteral("/dev/full"));
     } catch (const Error &e) {
         device = e.message();
     }

@@ -794,7 +794,7 @@ void readComponentFile(const QString &path, QObject &root)
 {
     QByteArray content;
     {
-        FileStream file(path, FileStream::OpenRead);
+        FileStream file(path);
         char block[16384];
         while (true) {
             const qint64 n = file.read(block, sizeof block);

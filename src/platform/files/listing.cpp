@@ -22,7 +22,6 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <mutex>
 #include <sys/inotify.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -85,7 +84,6 @@ constexpr size_t kKeptFolders = 64;
 size_t g_largestKeptListing = 200000;
 constexpr qsizetype kLargestKeptNames = 8 << 20;
 
-std::mutex g_mutex;
 QHash<Bytes, Listing> g_listings;
 quint64 g_uses = 0;
 int g_notify = -2;                  // the watches' descriptor; -1 when there is none
@@ -504,7 +502,6 @@ int namesInFolder(const Bytes &folder, QStringView name, bool wild, std::vector<
         return ENOTDIR;
     const Matcher matches(name, wild);
 
-    std::lock_guard lock(g_mutex);
     takeNotice();
     auto kept = g_listings.find(folder);
     if (kept != g_listings.end()) {
@@ -577,13 +574,11 @@ int namesInFolder(const Bytes &folder, QStringView name, bool wild, std::vector<
 
 void beginLookupScope()
 {
-    std::lock_guard lock(g_mutex);
     ++g_scopes;
 }
 
 void endLookupScope()
 {
-    std::lock_guard lock(g_mutex);
     if (--g_scopes > 0)
         return;
     g_scopedAnswers.clear();
@@ -597,13 +592,11 @@ void endLookupScope()
 
 quint64 folderReads()
 {
-    std::lock_guard lock(g_mutex);
     return g_reads;
 }
 
 size_t setLargestKeptListing(size_t names)
 {
-    std::lock_guard lock(g_mutex);
     const size_t previous = g_largestKeptListing;
     g_largestKeptListing = names;
     return previous;

@@ -47,13 +47,6 @@ int writeAll(int fd, const char *data, qint64 count)
     return 0;
 }
 
-// Whether an entry is one the program may not write through: a link, or a
-// file that has a second name somewhere else.
-bool isLinkLike(const struct stat &st)
-{
-    return S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink > 1);
-}
-
 // A FIFO, a device or a socket would make an open or a read wait for another
 // program, or act on hardware: such a file is refused before it is opened,
 // with the system's own answer for a file that is not there to be read.
@@ -133,86 +126,18 @@ void writeInPlace(const Bytes &host, const QString &shown, const QByteArray &con
 
 } // namespace
 
-FileStream::FileStream(const QString &path, Mode mode)
+FileStream::FileStream(const QString &path)
 {
     const detail::Resolved resolved = detail::resolve(path);
     m_hostPath = resolved.error ? path : hostText(resolved.host);
-    // A constructor that throws runs no destructor: what it opened, it closes.
     const auto fail = [&](int errorNumber) {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-        const QString text = mode == Create ? QStringLiteral("Cannot create file \"%1\". %2")
-                                            : QStringLiteral("Cannot open file \"%1\". %2");
-        throw Error(text.arg(resolved.shown, systemErrorText(errorNumber)));
+        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(resolved.shown, systemErrorText(errorNumber)));
     };
     if (resolved.error)
         fail(resolved.error);
-    const Bytes &host = resolved.host;
-
-    if (mode == OpenRead) {
-        m_fd = openRegularForReading(host);
-        if (m_fd < 0)
-            fail(errno);
-        return;
-    }
-
-    // Writing: never through a link.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        struct stat st;
-        const bool there = detail::lstatHost(host, st);
-        if (there && S_ISDIR(st.st_mode))
-            fail(EISDIR);
-        if (there && isSpecial(st))
-            fail(NotARegularFile);
-        if (mode == OpenReadWrite) {
-            if (there && S_ISLNK(st.st_mode))
-                fail(ELOOP);
-            if (there && detail::isReadOnly(st))
-                fail(EACCES);
-            m_fd = ::open(host.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-            if (m_fd < 0)
-                fail(errno);
-            struct stat opened;
-            if (::fstat(m_fd, &opened) != 0)
-                fail(errno);
-            if (!S_ISREG(opened.st_mode))
-                fail(NotARegularFile);
-            if (::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK) != 0)
-                fail(errno);
-            return;
-        }
-        if (there && isLinkLike(st)) {
-            // Our own file takes the link's place.
-            if (::unlink(host.constData()) != 0)
-                fail(errno);
-            continue;
-        }
-        if (there && detail::isReadOnly(st))
-            fail(EACCES);
-        m_fd = ::open(host.constData(),
-                      O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (there ? 0 : O_EXCL), 0666);
-        if (m_fd < 0) {
-            if (errno == EEXIST || errno == ELOOP)
-                continue; // something was put there meanwhile: look again
-            fail(errno);
-        }
-        struct stat opened;
-        if (::fstat(m_fd, &opened) != 0)
-            fail(errno);
-        if (isLinkLike(opened)) {
-            ::close(m_fd);
-            m_fd = -1;
-            continue;
-        }
-        if (!S_ISREG(opened.st_mode))
-            fail(NotARegularFile);
-        if (::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK) != 0 || ::ftruncate(m_fd, 0) != 0)
-            fail(errno);
-        return;
-    }
-    fail(EEXIST);
+    m_fd = openRegularForReading(resolved.host);
+    if (m_fd < 0)
+        fail(errno);
 }
 
 FileStream::~FileStream()
@@ -237,27 +162,6 @@ qint64 FileStream::read(char *buffer, qint64 count)
         done += n;
     }
     return done;
-}
-
-void FileStream::write(const char *buffer, qint64 count)
-{
-    if (const int error = writeAll(m_fd, buffer, count))
-        throw creationError(shownText(m_hostPath), error);
-}
-
-QByteArray FileStream::readAll()
-{
-    QByteArray content;
-    char block[32768];
-    while (true) {
-        const qint64 n = read(block, sizeof block);
-        if (n <= 0)
-            break;
-        content.append(block, n);
-        if (n < qint64(sizeof block))
-            break;
-    }
-    return content;
 }
 
 qint64 FileStream::size() const

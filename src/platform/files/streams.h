@@ -1,15 +1,13 @@
 #pragma once
 // Byte-stream files, block-wise copies and whole-file writes.
 //
-// Opening throws Error("Cannot open file \"%s\". %s") and creating throws
+// Opening throws Error("Cannot open file \"%s\". %s") and writing throws
 // Error("Cannot create file \"%s\". %s"), the first placeholder being the
-// full host path, the second the system's reason. Opening a read-only file
-// for writing fails with "Permission denied", as on the desktop. Nothing is
-// ever written through a link: creating a file where a link (or a second
-// name of another file) stands replaces the link with a file of our own, and
-// opening one for writing fails. A FIFO, device or socket is never opened
-// in a way that could wait: reading, writing or replacing one fails at once
-// with "No such device or address" (ENXIO), and it is left where it stands.
+// full host path, the second the system's reason. Nothing is ever written
+// through a link: a new file takes a link's place, and what the link leads
+// to is left alone. A FIFO, device or socket is never opened in a way that
+// could wait: reading, writing or replacing one fails at once with "No such
+// device or address" (ENXIO), and it is left where it stands.
 
 #include "platform/errortexts.h"
 
@@ -23,15 +21,14 @@ namespace platform {
 
 class FileStream {
 public:
-    enum Mode { OpenRead, OpenReadWrite, Create };
-    FileStream(const QString &path, Mode mode);
+    // Opens an existing regular file for reading: throws Error ("Cannot
+    // open file ...") when it cannot.
+    explicit FileStream(const QString &path);
     ~FileStream();
     FileStream(const FileStream &) = delete;
     FileStream &operator=(const FileStream &) = delete;
 
     qint64 read(char *buffer, qint64 count);  // returns the count read, -1 on a read error
-    void write(const char *buffer, qint64 count);  // throws Error on failure
-    QByteArray readAll();
     qint64 size() const;
     QString hostPath() const { return m_hostPath; }
 
