@@ -44,7 +44,7 @@ int runMessageLoop(const std::function<void()> &first)
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
-    guard.start(5000);
+    guard.start(60000); // generous: a loaded machine under the sanitizers is slow
     return QApplication::exec();
 }
 
