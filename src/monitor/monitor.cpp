@@ -3,7 +3,7 @@
 // another: each shows only what its own handler last did.
 
 #include "platform/widgets/components.h"
-#include "scanning/patterns.h"
+#include "windows/patterns.h"
 #include "windows/optionswindow.h"
 #include "windows/globals.h"
 #include "windows/mainwindow.h"

@@ -4,7 +4,7 @@
 
 #include "platform/services.h"
 #include "windows/logwindow.h"
-#include "scanning/patterns.h"
+#include "windows/patterns.h"
 #include "windows/globals.h"
 #include "windows/mainwindow.h"
 

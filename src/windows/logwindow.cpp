@@ -18,7 +18,6 @@ TLogF::TLogF(QWidget *parent) : DesignedDialog(QSize(OuterWidth, OuterHeight), p
 {
     setupUi(this);
     setFont(designFont());
-    wireCommands();
 }
 
 TLogF::~TLogF() = default;

@@ -32,6 +32,5 @@ public:
     static constexpr int ClientHeight = OuterHeight - platform::DesignedFrame.height();
 
 private:
-    void wireCommands();
     QString m_logsBase;
 };

@@ -100,7 +100,6 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     setStatusBar(StatusBar1);
 
     buildTray();
-    wireCommands();
 }
 
 TForm1::~TForm1()
@@ -111,7 +110,7 @@ TForm1::~TForm1()
 
 void TForm1::buildTimers()
 {
-    // Design-time settings; handlers are attached in wireCommands.
+    // Design-time settings; handlers are bound by the application.
     Timer1 = std::make_unique<TTimer>(&timers(), 42, false);
     TimerC = std::make_unique<TTimer>(&timers(), 1, false);
     OTP = std::make_unique<TTimer>(&timers(), 1, true);

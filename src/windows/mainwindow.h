@@ -186,7 +186,6 @@ private:
     void buildRightPane(QWidget *parent);
     void buildTray();
     void buildTimers();
-    void wireCommands();
     // Shared by the scan commands: the steps every one of them takes.
     void beginScan(const QString &logPrefix, bool playEnabled);
 

@@ -1,4 +1,4 @@
-#include "scanning/patterns.h"
+#include "windows/patterns.h"
 
 #include "platform/files.h"
 #include "windows/mainwindow.h"
