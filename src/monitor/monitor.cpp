@@ -15,7 +15,7 @@
 // nothing else. No message, no log line, no count.
 void TForm1::DefenderScanTimer(QObject *)
 {
-    Viruses1->clearItems();
+    Detections().clear();
     scanning::probeSet(*this, scanning::MonitorPatterns);
 }
 

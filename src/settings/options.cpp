@@ -35,7 +35,7 @@ void TForm1::FormCreate(QObject *)
 
 void TForm1::FormDestroy(QObject *)
 {
-    Viruses1->clearItems();
+    Detections().clear();
     statefiles::writeMainWindow(*this);
 }
 
@@ -171,6 +171,6 @@ void TOptions::RadioButton7Click(QObject *)
 void TOptions::CheckBox9Click(QObject *)
 {
     if (!CheckBox9->isChecked())
-        LogF->SLOG->clearEntries();
+        LogF->Log().clear();
 }
 

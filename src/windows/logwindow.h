@@ -23,6 +23,9 @@ public:
     // Where the end of run writes the log.
     QString scanLogPath() const;
 
+    // The scan log, shown by SLOG.
+    ScanLog &Log() const { return *m_log; }
+
     // The controls, SLOG and JvXPButton1, come from the form.
 
     // Designed sizes: the window's outer size and its client area.
@@ -33,4 +36,5 @@ public:
 
 private:
     QString m_logsBase;
+    ScanLog *m_log = nullptr;
 };

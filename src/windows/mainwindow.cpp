@@ -99,6 +99,9 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     }
     setStatusBar(StatusBar1);
 
+    // Made after the list box, so it goes after it.
+    m_detections = new platform::DetectionList(this);
+    Viruses1->display(m_detections);
     buildTray();
 }
 
