@@ -11,8 +11,8 @@
 #include "bench.h"
 
 #include "platform/files.h"
-#include "scanning/patterns.h"
-#include "shell/application.h"
+#include "windows/patterns.h"
+#include "app/application.h"
 #include "windows/globals.h"
 #include "windows/mainwindow.h"
 

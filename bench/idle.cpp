@@ -5,7 +5,7 @@
 #include "bench.h"
 
 #include "platform/timers.h"
-#include "shell/application.h"
+#include "app/application.h"
 #include "windows/globals.h"
 #include "windows/mainwindow.h"
 

@@ -10,7 +10,7 @@
 
 #include "platform/services.h"
 #include "platform/timers.h"
-#include "shell/application.h"
+#include "app/application.h"
 #include "windows/globals.h"
 #include "windows/mainwindow.h"
 

@@ -8,7 +8,7 @@
 
 #include "platform/files.h"
 #include "windows/logwindow.h"
-#include "shell/application.h"
+#include "app/application.h"
 #include "windows/globals.h"
 #include "windows/mainwindow.h"
 

@@ -11,7 +11,7 @@
 #include "platform/timers.h"
 #include "platform/widgets/components.h"
 #include "windows/optionswindow.h"
-#include "shell/application.h"
+#include "app/application.h"
 #include "windows/globals.h"
 #include "windows/mainwindow.h"
 

@@ -7,7 +7,7 @@
 
 #include "platform/widgets/components.h"
 #include "windows/logwindow.h"
-#include "shell/application.h"
+#include "app/application.h"
 #include "windows/globals.h"
 #include "windows/mainwindow.h"
 

@@ -6,7 +6,7 @@
 #include "platform/files.h"
 #include "platform/widgets/components.h"
 #include "windows/logwindow.h"
-#include "scanning/patterns.h"
+#include "windows/patterns.h"
 #include "windows/optionswindow.h"
 #include "windows/aboutwindow.h"
 #include "windows/globals.h"

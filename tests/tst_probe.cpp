@@ -5,6 +5,7 @@
 
 #include "windows/globals.h"
 #include "windows/mainwindow.h"
+#include "windows/patterns.h"
 
 #include <QAction>
 #include <QDir>
@@ -47,6 +48,7 @@ private slots:
     void displayOptions_data();
     void displayOptions();
     void hostPathOutlivesTheFolderText();
+    void listWithoutWindows();
 };
 
 void ProbeTest::probe_data()
@@ -286,4 +288,44 @@ void ProbeTest::hostPathOutlivesTheFolderText()
 }
 
 QTEST_MAIN(ProbeTest)
+// The probe and the detection list work with no window built; a list box
+// given the list later shows what it already holds, and a removal keeps
+// every later name paired with the place it was found.
+void ProbeTest::listWithoutWindows()
+{
+    OrvexFixture fixture;
+    QVERIFY(!Form1);
+    const QString onC = canonical(fixture.createOnDrive('C', QStringLiteral("Copy.exe")));
+    const QString onD = canonical(fixture.createOnDrive('D', QStringLiteral("Host.exe")));
+    fixture.createOnDrive('D', QStringLiteral("Copy.exe"));
+
+    platform::DetectionList list;
+    scanning::probe(list, QStringLiteral("C:\\Copy.exe"));
+    scanning::probe(list, QStringLiteral("C:\\Copy.exe"));
+    scanning::probe(list, QStringLiteral("d:\\host.EXE"));
+    scanning::probe(list, QStringLiteral("C:\\Missing.exe"));
+    QCOMPARE(list.names(), (QStringList{"Copy.exe", "Copy.exe", "Host.exe"}));
+    QCOMPARE(canonical(list.foundAt(2).keptText()), onD);
+
+    platform::PlayListBox box;
+    box.setShowNumbers(true);
+    box.setShowExtension(true);
+    box.display(&list);
+    const auto rows = [&box] {
+        QStringList texts;
+        for (int i = 0; i < box.QListWidget::count(); ++i)
+            texts << box.item(i)->text();
+        return texts;
+    };
+    QCOMPARE(rows(), (QStringList{"1. Copy.exe", "2. Copy.exe", "3. Host.exe"}));
+
+    list.remove(0);
+    QCOMPARE(rows(), (QStringList{"1. Copy.exe", "2. Host.exe"}));
+    QCOMPARE(canonical(list.foundAt(0).keptText()), onC);
+    QCOMPARE(canonical(list.foundAt(1).keptText()), onD);
+    list.clear();
+    QCOMPARE(rows(), QStringList());
+    QCOMPARE(box.count(), 0);
+}
+
 #include "tst_probe.moc"

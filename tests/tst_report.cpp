@@ -71,6 +71,7 @@ private slots:
     void endOfRunFailureShowsErrorAndGoesOn();
     void reportWindow();
     void realScanFillsLogWhileWindowOpen();
+    void logWithoutWindows();
 };
 
 void ReportTest::reportFiles_data()
@@ -435,4 +436,32 @@ void ReportTest::realScanFillsLogWhileWindowOpen()
 }
 
 QTEST_MAIN(ReportTest)
+// The scan log works with no window built; its list, given it later, shows
+// one row per entry already there and follows what is appended and cleared,
+// while the entries stay as given, line breaks and all.
+void ReportTest::logWithoutWindows()
+{
+    QVERIFY(!LogF);
+    ScanLog log;
+    log.append(Started);
+    log.append(QStringLiteral("Copy.exe\r\nHost.exe\r\n"));
+    ScanLogList list;
+    list.display(&log);
+    const auto rows = [&list] {
+        QStringList texts;
+        for (int i = 0; i < list.count(); ++i)
+            texts << list.item(i)->text();
+        return texts;
+    };
+    QCOMPARE(rows(), (QStringList{Started, QStringLiteral("Copy.exe\u00B6 Host.exe\u00B6 ")}));
+    log.append(Finished);
+    QCOMPARE(rows().size(), 3);
+    QCOMPARE(rows().last(), Finished);
+    QCOMPARE(reportFileBytes(log.entries()),
+             StartedBytes + "\r\nCopy.exe\r\nHost.exe\r\n\r\n" + FinishedBytes + "\r\n");
+    log.clear();
+    QCOMPARE(rows(), QStringList());
+    QCOMPARE(list.entryCount(), 0);
+}
+
 #include "tst_report.moc"

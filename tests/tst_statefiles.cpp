@@ -13,7 +13,7 @@
 #include "windows/logwindow.h"
 #include "windows/optionswindow.h"
 #include "settings/statefiles.h"
-#include "shell/application.h"
+#include "app/application.h"
 #include "windows/globals.h"
 #include "windows/mainwindow.h"
 

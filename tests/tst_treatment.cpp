@@ -12,7 +12,7 @@
 #include "platform/files/release.h"
 #include "platform/shellops.h"
 #include "platform/widgets/components.h"
-#include "shell/application.h"
+#include "app/application.h"
 #include "windows/globals.h"
 #include "windows/mainwindow.h"
 #include "platform/bytefilter.h"

@@ -4,7 +4,7 @@
 
 #include "platform/services.h"
 #include "platform/widgets/components.h"
-#include "scanning/patterns.h"
+#include "windows/patterns.h"
 #include "windows/optionswindow.h"
 #include "windows/globals.h"
 #include "windows/mainwindow.h"
@@ -20,7 +20,7 @@ void TForm1::DefenderScanTimer(QObject *)
     // nothing new to look at and need not wake for it.
     const QStringList before = Viruses1->items();
     const int selectedBefore = Viruses1->selectedIndex();
-    Viruses1->clearItems();
+    Detections().clear();
     scanning::probeSet(*this, scanning::MonitorPatterns);
     if (Viruses1->items() != before || Viruses1->selectedIndex() != selectedBefore)
         platform::noteChange();

@@ -22,7 +22,7 @@ QString TLogF::scanLogPath() const
 
 void TLogF::FormDestroy(QObject *)
 {
-    writeReportFile(scanLogPath(), SLOG->entries());
+    writeReportFile(scanLogPath(), Log().entries());
 }
 
 QByteArray reportFileBytes(const QStringList &entries)

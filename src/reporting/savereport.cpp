@@ -37,5 +37,5 @@ void TForm1::SaveLogScanClick(QObject *)
     m_lastReportName = withDefaultExtension(*chosen);
     // A folder the user chose, also when it is reached through a link (a
     // linked desktop folder, say).
-    writeReportFile(m_lastReportName, LogF->SLOG->entries(), platform::FolderLinks::Follow);
+    writeReportFile(m_lastReportName, LogF->Log().entries(), platform::FolderLinks::Follow);
 }

@@ -6,7 +6,7 @@
 
 #include "platform/services.h"
 #include "windows/logwindow.h"
-#include "scanning/patterns.h"
+#include "windows/patterns.h"
 #include "windows/globals.h"
 #include "windows/mainwindow.h"
 
@@ -40,21 +40,21 @@ void completeScan(TForm1 &f)
     f.SF->setText(QStringLiteral("Сканирование дисков завершено"));
     f.TimeScan->setText(QStringLiteral("Сканирование завершено в: ") + platform::timeStampText());
 
-    LogF->SLOG->append(QStringLiteral("Обнаруженные вирусы: "));
+    LogF->Log().append(QStringLiteral("Обнаруженные вирусы: "));
     QString found;
-    for (const QString &name : f.Viruses1->items())
+    for (const QString &name : f.Detections().names())
         found += name + QStringLiteral("\r\n");
-    LogF->SLOG->append(found);
+    LogF->Log().append(found);
 
     f.LogButton->show();
     f.Timer1->setInterval(42);
     f.PlayScan->setEnabled(false);
     f.StopScan->setEnabled(false);
     f.PauseScan->setEnabled(false);
-    LogF->SLOG->append(QStringLiteral("Сканирование компьютера завершено в: ") + platform::timeStampText());
+    LogF->Log().append(QStringLiteral("Сканирование компьютера завершено в: ") + platform::timeStampText());
 
     // The box is modal, but the timers keep ticking while it is open.
-    if (f.Viruses1->count() == 0)
+    if (f.Detections().count() == 0)
         platform::dialogs().showMessage(&f, QStringLiteral("Вирусов не обнаружено!"));
 }
 
@@ -99,7 +99,7 @@ void TForm1::TimerCTimer(QObject *)
 // The refresh step: runs from start to exit, scan or no scan.
 void TForm1::OTPTimer(QObject *)
 {
-    const bool anyDetection = Viruses1->count() > 0;
+    const bool anyDetection = Detections().count() > 0;
     if (InfoVirus->isEnabled() != anyDetection)
         InfoVirus->setEnabled(anyDetection);
 
@@ -114,10 +114,10 @@ void TForm1::OTPTimer(QObject *)
 
     // The list keeps its one selected row at hand; no pass over the rows.
     const int selected = Viruses1->selectedIndex();
-    if (selected >= 0 && selected < Viruses1->count()) {
+    if (selected >= 0 && selected < Detections().count()) {
         // A name the threat table knows gets its own threat name; any other
         // selected detection is called by the family name.
-        const QStringView threat = scanning::threatNameOf(Viruses1->items().at(selected));
+        const QStringView threat = scanning::threatNameOf(Detections().names().at(selected));
         setLabelText(VirusName, threat.isEmpty() ? QStringView(u"Win32.Perlovga") : threat);
     }
 

@@ -5,7 +5,7 @@
 #include "platform/files.h"
 #include "platform/services.h"
 #include "windows/logwindow.h"
-#include "scanning/patterns.h"
+#include "windows/patterns.h"
 #include "windows/globals.h"
 #include "windows/mainwindow.h"
 
@@ -28,13 +28,13 @@ void TForm1::beginScan(const QString &logPrefix, bool playEnabled)
         return;
     // The label and the log line take a time stamp each.
     TimeScan->setText(QStringLiteral("Запущено в: ") + platform::timeStampText());
-    LogF->SLOG->append(logPrefix + platform::timeStampText());
+    LogF->Log().append(logPrefix + platform::timeStampText());
     PlayScan->setEnabled(playEnabled);
     StopScan->setEnabled(true);
     PauseScan->setEnabled(true);
     VProgress->setPosition(0);
     Timer1->setEnabled(true);
-    Viruses1->clearItems();
+    Detections().clear();
 }
 
 // The folder given in Directory1.

@@ -1,6 +1,7 @@
 #include "windows/optionswindow.h"
 
 #include "platform/designer.h"
+#include "platform/files.h"
 #include "platform/services.h"
 #include "platform/timers.h"
 #include "settings/statefiles.h"
@@ -15,6 +16,28 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTreeWidget>
+
+// The main window's creation and destruction steps: its folders, then its
+// state files.
+
+void TForm1::FormCreate(QObject *)
+{
+    platform::CreateDir(QStringLiteral("Data"));
+    platform::CreateDir(QStringLiteral("Logs"));
+    // What a run killed while putting a new file in place left behind.
+    const QString program = platform::programFolder();
+    for (const QString &own : {QStringLiteral("Data"), QStringLiteral("Logs"), QStringLiteral("Viruses\\Ar1\\File1.vir"),
+                               program + QStringLiteral("Data"), program + QStringLiteral("Data\\UserSet"),
+                               program + QStringLiteral("Interface"), program + QStringLiteral("Cureds")})
+        platform::removeLeftoverTemporaries(own);
+    statefiles::readMainWindow(*this);
+}
+
+void TForm1::FormDestroy(QObject *)
+{
+    Detections().clear();
+    statefiles::writeMainWindow(*this);
+}
 
 void TOptions::FormCreate(QObject *)
 {
@@ -148,6 +171,6 @@ void TOptions::RadioButton7Click(QObject *)
 void TOptions::CheckBox9Click(QObject *)
 {
     if (!CheckBox9->isChecked())
-        LogF->SLOG->clearEntries();
+        LogF->Log().clear();
 }
 

@@ -2,7 +2,6 @@
 
 #include "platform/files.h"
 #include "platform/services.h"
-#include "settings/statefiles.h"
 #include "windows/aboutwindow.h"
 #include "windows/globals.h"
 #include "windows/logwindow.h"
@@ -42,27 +41,6 @@ void TForm1::buildTray()
 void TAboutProg::JvXPButton1Click(QObject *)
 {
     close();
-}
-
-// --- Creation and destruction
-
-void TForm1::FormCreate(QObject *)
-{
-    CreateDir(QStringLiteral("Data"));
-    CreateDir(QStringLiteral("Logs"));
-    // What a run killed while putting a new file in place left behind.
-    const QString program = programFolder();
-    for (const QString &own : {QStringLiteral("Data"), QStringLiteral("Logs"), QStringLiteral("Viruses\\Ar1\\File1.vir"),
-                               program + QStringLiteral("Data"), program + QStringLiteral("Data\\UserSet"),
-                               program + QStringLiteral("Interface"), program + QStringLiteral("Cureds")})
-        removeLeftoverTemporaries(own);
-    statefiles::readMainWindow(*this);
-}
-
-void TForm1::FormDestroy(QObject *)
-{
-    Viruses1->clearItems();
-    statefiles::writeMainWindow(*this);
 }
 
 // --- Shell commands

@@ -124,12 +124,12 @@ bool deleteFoundFile(const HostPath &found)
 void TForm1::JvXPBar2Items2Click(QObject *)
 {
     const int row = Viruses1->selectedIndex();
-    if (row < 0 || row >= Viruses1->count())
+    if (row < 0 || row >= Detections().count())
         return;
     // Taken before anything is shown: while a message is open the timers
     // run, and a monitor round may rebuild the list.
-    const QString name = Viruses1->items().at(row);
-    const HostPath foundAt = Viruses1->foundAt(row);
+    const QString name = Detections().names().at(row);
+    const HostPath foundAt = Detections().foundAt(row);
 
     if (!treatment::deleteFoundFile(foundAt)) {
         dialogs().showMessage(this, QStringLiteral("Не удалось удалить Файл"));
@@ -137,12 +137,12 @@ void TForm1::JvXPBar2Items2Click(QObject *)
     }
     // The entry of the file that went; the list may have changed meanwhile.
     int entry = -1;
-    if (row < Viruses1->count() && Viruses1->items().at(row) == name && Viruses1->foundAt(row) == foundAt)
+    if (row < Detections().count() && Detections().names().at(row) == name && Detections().foundAt(row) == foundAt)
         entry = row;
-    for (int i = 0; entry < 0 && i < Viruses1->count(); ++i)
-        if (Viruses1->items().at(i) == name && Viruses1->foundAt(i) == foundAt)
+    for (int i = 0; entry < 0 && i < Detections().count(); ++i)
+        if (Detections().names().at(i) == name && Detections().foundAt(i) == foundAt)
             entry = i;
     if (entry >= 0)
-        Viruses1->deleteItem(entry);
+        Detections().remove(entry);
     dialogs().showMessage(this, QStringLiteral("Зараженный файл: ") + shownText(name) + QStringLiteral(" удален!"));
 }

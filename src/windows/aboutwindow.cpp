@@ -16,5 +16,4 @@ TAboutProg::TAboutProg(QWidget *parent) : DesignedDialog(QSize(314, 211), parent
             setColour(text, QPalette::WindowText, clr::Black);
         text->adjustSize();
     }
-    wireCommands();
 }

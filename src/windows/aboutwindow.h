@@ -10,7 +10,4 @@ class TAboutProg : public DesignedDialog, public Ui::TAboutProg {
 public:
     explicit TAboutProg(QWidget *parent = nullptr);
     void JvXPButton1Click(QObject *Sender = nullptr);
-
-private:
-    void wireCommands();
 };

@@ -18,7 +18,9 @@ TLogF::TLogF(QWidget *parent) : DesignedDialog(QSize(OuterWidth, OuterHeight), p
 {
     setupUi(this);
     setFont(designFont());
-    wireCommands();
+    // Made after the list, so it goes after it.
+    m_log = new ScanLog(this);
+    SLOG->display(m_log);
 }
 
 TLogF::~TLogF() = default;

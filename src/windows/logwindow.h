@@ -23,6 +23,9 @@ public:
     // Where the end of run writes the log.
     QString scanLogPath() const;
 
+    // The scan log, shown by SLOG.
+    ScanLog &Log() const { return *m_log; }
+
     // The controls, SLOG and JvXPButton1, come from the form.
 
     // Designed sizes: the window's outer size and its client area.
@@ -32,6 +35,6 @@ public:
     static constexpr int ClientHeight = OuterHeight - platform::DesignedFrame.height();
 
 private:
-    void wireCommands();
     QString m_logsBase;
+    ScanLog *m_log = nullptr;
 };

@@ -86,8 +86,10 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     // again, the panes come after the toolbar for the keyboard as well.
     setCentralWidget(takeCentralWidget());
 
+    // Made after the list box, so it goes after it.
+    m_detections = new platform::DetectionList(this);
+    Viruses1->display(m_detections);
     buildTray();
-    wireCommands();
 }
 
 TForm1::~TForm1()
@@ -98,7 +100,7 @@ TForm1::~TForm1()
 
 void TForm1::buildTimers()
 {
-    // Design-time settings; handlers are attached in wireCommands.
+    // Design-time settings; handlers are bound by the application.
     Timer1 = std::make_unique<TTimer>(&timers(), 42, false);
     TimerC = std::make_unique<TTimer>(&timers(), 1, false);
     OTP = std::make_unique<TTimer>(&timers(), 1, true);

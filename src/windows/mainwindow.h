@@ -56,6 +56,9 @@ public:
     void ShowApplication();
     bool applicationHidden() const { return m_hidden; }
 
+    // The detection list, shown by Viruses1.
+    platform::DetectionList &Detections() const { return *m_detections; }
+
     // --- Scanning: patterns and probe
     void ProbePattern(const QString &pattern);
     QString FolderPattern(const QString &name) const;
@@ -124,10 +127,10 @@ private:
     void finishToolBar();
     void buildTray();
     void buildTimers();
-    void wireCommands();
     // Shared by the scan commands: the steps every one of them takes.
     void beginScan(const QString &logPrefix, bool playEnabled);
 
+    platform::DetectionList *m_detections = nullptr;
     bool m_hidden = false;
     bool m_centred = false;
     // The state the window comes back in from the notification area.

@@ -36,7 +36,6 @@ TOptions::TOptions(QWidget *parent) : DesignedDialog(QSize(514, 340), parent)
     JvSimLight1->setColors(clr::Lime, clr::Red);
     JvSimLight1->setLit(false);
     JvPageControl1->setActivePage(TabSheet2);
-    wireOptions();
 }
 
 TOptions::~TOptions()

@@ -59,7 +59,4 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    void wireOptions();
 };

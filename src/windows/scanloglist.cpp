@@ -27,6 +27,7 @@ ScanLogList::ScanLogList(QWidget *parent) : QListWidget(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    display(&m_ownLog);
 }
 
 QString ScanLogList::rowText(const QString &entry)
@@ -40,14 +41,25 @@ QString ScanLogList::rowText(const QString &entry)
     return text;
 }
 
-void ScanLogList::append(const QString &entry)
+void ScanLogList::display(ScanLog *log)
 {
-    m_entries << entry;
-    addItem(rowText(entry));
+    disconnect(m_log, nullptr, this, nullptr);
+    m_log = log;
+    connect(log, &ScanLog::appended, this, [this](int index) { addItem(rowText(m_log->entries().at(index))); });
+    connect(log, &ScanLog::cleared, this, &QListWidget::clear);
+    clear();
+    for (const QString &entry : log->entries())
+        addItem(rowText(entry));
 }
 
-void ScanLogList::clearEntries()
+void ScanLog::append(const QString &entry)
+{
+    m_entries << entry;
+    emit appended(count() - 1);
+}
+
+void ScanLog::clear()
 {
     m_entries.clear();
-    clear();
+    emit cleared();
 }

@@ -1,19 +1,24 @@
 #pragma once
 
+#include "windows/scanlog.h"
+
 #include <QListWidget>
 #include <QStringList>
 
-// The scan log: an ordered list of entries held by the report window's list.
-// The list shows one row per entry (an entry with line breaks is one row,
-// its breaks drawn as a visible mark); the entries themselves stay as given.
+// The report window's list: shows a scan log (its own until it is given one),
+// one row per entry (an entry with line breaks is one row, its breaks drawn
+// as a visible mark).
 class ScanLogList : public QListWidget {
     Q_OBJECT
 public:
     explicit ScanLogList(QWidget *parent = nullptr);
-    void append(const QString &entry);
-    void clearEntries();
-    QStringList entries() const { return m_entries; }
-    int entryCount() const { return int(m_entries.size()); }
+    // Shows log from now on; the log outlives the list.
+    void display(ScanLog *log);
+
+    void append(const QString &entry) { m_log->append(entry); }
+    void clearEntries() { m_log->clear(); }
+    QStringList entries() const { return m_log->entries(); }
+    int entryCount() const { return m_log->count(); }
 
     // The row text shown for an entry.
     static QString rowText(const QString &entry);
@@ -21,5 +26,6 @@ public:
     static constexpr int RowHeight = 13;
 
 private:
-    QStringList m_entries;
+    ScanLog m_ownLog;
+    ScanLog *m_log = &m_ownLog;
 };

@@ -2,7 +2,7 @@
 
 #include "platform/streaming.h"
 #include "platform/widgets/components.h"
-#include "shell/application.h"
+#include "app/application.h"
 
 #include <QDialog>
 #include <QDir>

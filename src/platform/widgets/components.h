@@ -7,6 +7,7 @@
 
 #include "platform/files/handles.h"
 #include "platform/colors.h"
+#include "platform/detectionlist.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -311,21 +312,25 @@ private:
     TColor m_end = clr::Lime;
 };
 
-// The play-list list box: holds bare names, shows each row as the name with
-// the display options applied (drive part, extension, number). At most one
-// row is selected.
+// The play-list list box: shows a detection list (its own until it is given
+// one), each row the bare name with the display options applied (drive part,
+// extension, number). At most one row is selected.
 class PlayListBox : public QListWidget {
     Q_OBJECT
 public:
     explicit PlayListBox(QWidget *parent = nullptr);
-    const QStringList &items() const { return m_items; }
-    int count() const { return int(m_items.size()); }
-    // Appends a name; foundAt is the exact host path it was found at, never
-    // shown.
-    void addItem(const QString &name, const HostPath &foundAt = HostPath());
-    HostPath foundAt(int index) const { return m_foundAt.value(index); }
-    void clearItems();
-    void deleteItem(int index);
+    // Shows list from now on; the list outlives the box.
+    void display(DetectionList *list);
+    DetectionList &list() const { return *m_list; }
+
+    const QStringList &items() const { return m_list->names(); }
+    int count() const { return m_list->count(); }
+    // Appends a name to the list shown; foundAt is the exact host path it
+    // was found at, never shown.
+    void addItem(const QString &name, const HostPath &foundAt = HostPath()) { m_list->append(name, foundAt); }
+    HostPath foundAt(int index) const { return m_list->foundAt(index); }
+    void clearItems() { m_list->clear(); }
+    void deleteItem(int index) { m_list->remove(index); }
     // The row text shown for the item at index.
     QString displayText(int index) const;
     static QString displayText(const QString &name, int index, bool numbers, bool extension, bool drive);
@@ -358,8 +363,11 @@ protected:
 private:
     void refreshRows(int from = 0);
     void updateSelected();
-    QStringList m_items;
-    QList<HostPath> m_foundAt;
+    void rowAppended(int index);
+    void rowsCleared();
+    void rowRemoved(int index);
+    DetectionList m_ownList;
+    DetectionList *m_list = &m_ownList;
     int m_selected = -1;
     int m_selectedAtPress = -2; // -2: no press under way
     int m_itemHeight = 0;

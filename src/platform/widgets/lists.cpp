@@ -46,6 +46,22 @@ PlayListBox::PlayListBox(QWidget *parent) : QListWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new RowHeightDelegate(this));
     connect(this, &QListWidget::itemSelectionChanged, this, &PlayListBox::updateSelected);
+    display(&m_ownList);
+}
+
+void PlayListBox::display(DetectionList *list)
+{
+    disconnect(m_list, nullptr, this, nullptr);
+    m_list = list;
+    const bool hadRows = QListWidget::count() > 0;
+    connect(list, &DetectionList::appended, this, &PlayListBox::rowAppended);
+    connect(list, &DetectionList::cleared, this, &PlayListBox::rowsCleared);
+    connect(list, &DetectionList::removed, this, &PlayListBox::rowRemoved);
+    QListWidget::clear();
+    for (int i = 0; i < list->count(); ++i)
+        QListWidget::addItem(displayText(i));
+    if (hadRows || list->count() > 0)
+        updateSelected();
 }
 
 QString PlayListBox::displayText(const QString &name, int index, bool numbers, bool extension, bool drive)
@@ -68,38 +84,26 @@ QString PlayListBox::displayText(const QString &name, int index, bool numbers, b
 
 QString PlayListBox::displayText(int index) const
 {
-    if (index < 0 || index >= m_items.size())
+    if (index < 0 || index >= count())
         return {};
-    return displayText(m_items.at(index), index, m_showNumbers, m_showExtension, m_showDrive);
+    return displayText(items().at(index), index, m_showNumbers, m_showExtension, m_showDrive);
 }
 
-void PlayListBox::addItem(const QString &name, const HostPath &foundAt)
+void PlayListBox::rowAppended(int index)
 {
-    m_items << name;
-    m_foundAt << foundAt;
-    QListWidget::addItem(displayText(int(m_items.size()) - 1));
+    QListWidget::addItem(displayText(index));
     noteEvent();
 }
 
-void PlayListBox::clearItems()
+void PlayListBox::rowsCleared()
 {
-    // The monitor clears the list on every tick: an empty list stays as it
-    // is, with no reset of the view to lay out and repaint.
-    if (m_items.isEmpty() && QListWidget::count() == 0)
-        return;
-    m_items.clear();
-    m_foundAt.clear();
     QListWidget::clear();
     updateSelected();
     noteEvent();
 }
 
-void PlayListBox::deleteItem(int index)
+void PlayListBox::rowRemoved(int index)
 {
-    if (index < 0 || index >= m_items.size())
-        return;
-    m_items.removeAt(index);
-    m_foundAt.removeAt(index);
     delete takeItem(index);
     // Later rows move up, and with numbers on their numbers change. Like the
     // list box this stands for, a removal rebuilds the rows and leaves no row
@@ -138,7 +142,7 @@ void PlayListBox::setShowDrive(bool on)
 void PlayListBox::refreshRows(int from)
 {
     // Texts change in place, so the selection and the scroll position stay.
-    for (int i = std::max(0, from); i < m_items.size(); ++i) {
+    for (int i = std::max(0, from); i < count(); ++i) {
         QListWidgetItem *row = item(i);
         if (!row)
             break;
@@ -150,7 +154,7 @@ void PlayListBox::refreshRows(int from)
 
 void PlayListBox::setSelectedIndex(int index)
 {
-    if (index < 0 || index >= m_items.size()) {
+    if (index < 0 || index >= count()) {
         clearSelection();
         return;
     }

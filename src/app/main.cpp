@@ -3,7 +3,7 @@
 #include "platform/installation.h"
 #include "platform/services.h"
 #include "platform/timers.h"
-#include "shell/application.h"
+#include "app/application.h"
 
 #ifndef ORVEX_APP_ID
 #define ORVEX_APP_ID "org.orvex.orvex"

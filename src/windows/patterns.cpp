@@ -1,4 +1,4 @@
-#include "scanning/patterns.h"
+#include "windows/patterns.h"
 
 #include "platform/files.h"
 #include "windows/mainwindow.h"
@@ -29,7 +29,7 @@ void probeSet(TForm1 &form, PatternSet rows)
 
 } // namespace scanning
 
-void TForm1::ProbePattern(const QString &pattern)
+void scanning::probe(platform::DetectionList &list, const QString &pattern)
 {
     platform::TSearchRec rec;
     // The search is closed however the probe ends.
@@ -46,8 +46,13 @@ void TForm1::ProbePattern(const QString &pattern)
     // acts on that very file, whatever the folder edit, the drive chooser or
     // the current folder say by then.
     do
-        Viruses1->addItem(rec.Name, platform::HostPath::fromKept(rec.HostPath));
+        list.append(rec.Name, platform::HostPath::fromKept(rec.HostPath));
     while (platform::FindNext(rec) == 0);
+}
+
+void TForm1::ProbePattern(const QString &pattern)
+{
+    scanning::probe(Detections(), pattern);
 }
 
 QString TForm1::FolderPattern(const QString &name) const

@@ -1,14 +1,15 @@
-#include "shell/application.h"
+#include "app/application.h"
 
 #include "platform/endrequests.h"
 #include "platform/files.h"
 #include "platform/services.h"
-#include "windows/logwindow.h"
-#include "windows/optionswindow.h"
-#include "windows/aboutwindow.h"
+#include "app/binding.h"
 #include "shell/appevents.h"
+#include "windows/aboutwindow.h"
 #include "windows/globals.h"
+#include "windows/logwindow.h"
 #include "windows/mainwindow.h"
+#include "windows/optionswindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,12 +44,18 @@ OrvexApplication::OrvexApplication()
 
     using platform::runHandler;
     EndOfRunBegun = false;
+    // Each window's controls reach their handlers before its creation step
+    // restores any of them.
     Form1 = new TForm1;
+    bindHandlers(Form1);
     runHandler(Form1, [] { Form1->FormCreate(Form1); });
     Options = new TOptions;
+    bindHandlers(Options);
     runHandler(Options, [] { Options->FormCreate(Options); });
     AboutProg = new TAboutProg;
+    bindHandlers(AboutProg);
     LogF = new TLogF;
+    bindHandlers(LogF);
     // The report file goes where Logs was made at start-up, whatever folder a
     // dialog leaves current later.
     LogF->setLogsBase(platform::currentFolder());

@@ -10,6 +10,9 @@
 #include <span>
 
 class TForm1;
+namespace platform {
+class DetectionList;
+}
 
 namespace scanning {
 
@@ -101,6 +104,11 @@ QStringView threatNameOf(QStringView fileName);
 
 // The text handed to the file search for a row, as the form reads now.
 QString patternText(const TForm1 &form, const PatternRow &row);
+
+// The probe: appends to list every entry the file search finds for pattern
+// (hidden, system, volume-label and folder entries are no detections), each
+// with the exact host path it was found at.
+void probe(platform::DetectionList &list, const QString &pattern);
 
 // Runs the form's probe on every row of a set, in order. The caller clears
 // the detection list first.
