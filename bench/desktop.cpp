@@ -12,9 +12,9 @@
 #include "bench.h"
 
 #include "bare/childprotocol.h"
-#include "shell/application.h"
-#include "shell/globals.h"
-#include "shell/mainwindow.h"
+#include "app/application.h"
+#include "windows/globals.h"
+#include "windows/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
