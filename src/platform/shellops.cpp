@@ -369,25 +369,22 @@ int renameFile(ShellFileRequest &request, const QStringList &from, const QString
     return kShellOk;
 }
 
-int transfer(ShellFileRequest &request, const QStringList &from, const QStringList &to)
+struct Source {
+    QString name;
+    Bytes host;
+    qint64 size;
+};
+
+// The sources that are there to be copied or moved; a name that is not there
+// is passed over. Returns kShellOk, or the answer when there is nothing to do.
+int gatherSources(ShellFileRequest &request, const QString &verb, const QStringList &from,
+                  std::vector<Source> &sources, qint64 &totalBytes)
 {
-    const QString verb = verbOf(request.operation);
-    if (from.isEmpty() || to.isEmpty() || to.first().isEmpty()) {
-        tell(request, QStringLiteral("Неверный запрос к файловой операции."));
-        return kShellBadRequest;
-    }
-    struct Source {
-        QString name;
-        Bytes host;
-        qint64 size;
-    };
-    std::vector<Source> sources;
-    qint64 totalBytes = 0;
     int refused = 0;
     for (const QString &name : from) {
         const std::optional<Bytes> host = hostOf(name);
         if (!host || !present(*host))
-            continue; // a name that is not there is passed over
+            continue;
         if (!detail::reachedWithoutLinks(parentOf(*host))) {
             // A folder on the way became a link: not the file that was meant.
             tell(request, QStringLiteral("Не удается %1 файл %2: %3.").arg(verb, quoted(name), shellReasonText(ELOOP)));
@@ -404,16 +401,23 @@ int transfer(ShellFileRequest &request, const QStringList &from, const QStringLi
         tell(request, QStringLiteral("Не удается найти файл %1.").arg(quoted(from.first())));
         return kShellNotFound;
     }
+    return kShellOk;
+}
 
-    const QString destinationName = to.first();
-    const std::optional<Bytes> destination = hostOf(destinationName);
-    if (!destination) {
+// The destination folder, made when missing; never one reached as a link.
+// Returns kShellOk with `destination` set, or the answer to give.
+int prepareDestination(ShellFileRequest &request, const QString &verb, const QString &destinationName,
+                       Bytes &destination)
+{
+    const std::optional<Bytes> host = hostOf(destinationName);
+    if (!host) {
         tell(request, QStringLiteral("Не удается создать папку %1: %2.")
                           .arg(quoted(destinationName), shellReasonText(EINVAL)));
         return kShellFailed;
     }
+    destination = *host;
     struct stat folder;
-    const bool folderThere = ::lstat(destination->constData(), &folder) == 0;
+    const bool folderThere = ::lstat(destination.constData(), &folder) == 0;
     if (folderThere && S_ISLNK(folder.st_mode)) {
         // Nothing is put anywhere through a link.
         tell(request, QStringLiteral("Не удается %1 файлы в %2: %3.")
@@ -426,12 +430,30 @@ int transfer(ShellFileRequest &request, const QStringList &from, const QStringLi
         return kShellTargetExists;
     }
     if (!folderThere) {
-        if (const int error = makePath(*destination)) {
+        if (const int error = makePath(destination)) {
             tell(request, QStringLiteral("Не удается создать папку %1: %2.")
                               .arg(quoted(destinationName), shellReasonText(error)));
             return kShellFailed;
         }
     }
+    return kShellOk;
+}
+
+int transfer(ShellFileRequest &request, const QStringList &from, const QStringList &to)
+{
+    const QString verb = verbOf(request.operation);
+    if (from.isEmpty() || to.isEmpty() || to.first().isEmpty()) {
+        tell(request, QStringLiteral("Неверный запрос к файловой операции."));
+        return kShellBadRequest;
+    }
+    std::vector<Source> sources;
+    qint64 totalBytes = 0;
+    if (const int answer = gatherSources(request, verb, from, sources, totalBytes))
+        return answer;
+    const QString destinationName = to.first();
+    Bytes destination;
+    if (const int answer = prepareDestination(request, verb, destinationName, destination))
+        return answer;
 
     Progress progress(request, totalBytes);
     int result = kShellOk;
@@ -439,7 +461,7 @@ int transfer(ShellFileRequest &request, const QStringList &from, const QStringLi
         if (!progress.step(0, shownHost(source.host)))
             break;
         const Bytes name = nameOf(source.host);
-        Bytes target = join(*destination, name);
+        Bytes target = join(destination, name);
         if (present(target)) {
             if (!(request.flags & kShellRenameOnCollision)) {
                 tell(request, QStringLiteral("Не удается %1 файл %2: в папке %3 уже есть файл с таким именем.")
@@ -447,7 +469,7 @@ int transfer(ShellFileRequest &request, const QStringList &from, const QStringLi
                 result = kShellTargetExists;
                 continue;
             }
-            target = join(*destination, freeName(*destination, name));
+            target = join(destination, freeName(destination, name));
         }
         struct stat copied;
         const int error = request.operation == kShellMove ? moveEntry(source.host, target, progress)
