@@ -1,8 +1,10 @@
 #include "fixture.h"
 
+#include "platform/shellops.h"
 #include "platform/streaming.h"
 #include "platform/widgets/components.h"
 #include "shell/application.h"
+#include "treatment/treatment.h"
 
 #include <QDialog>
 #include <QDir>
@@ -67,8 +69,27 @@ void ScriptedDialogs::showModal(QDialog *window)
         window->close();
 }
 
+QByteArray contentOf(const QString &host)
+{
+    QFile f(host);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+void resetSeams()
+{
+    platform::services() = {};
+    platform::shellSeams() = {};
+    treatment::filterCopyTrace = nullptr;
+}
+
 OrvexFixture::OrvexFixture(ProgramFolder startWith)
 {
+    resetSeams();
     Q_ASSERT(m_dir.isValid());
     m_previousCwd = QDir::currentPath();
     QDir root(m_dir.path());
@@ -103,10 +124,7 @@ OrvexFixture::~OrvexFixture()
 {
     stop();
     QDir::setCurrent(m_previousCwd);
-    platform::Services &s = platform::services();
-    s.timers = nullptr;
-    s.dialogs = nullptr;
-    s.clock = nullptr;
+    resetSeams();
 }
 
 void OrvexFixture::start()
@@ -134,7 +152,7 @@ QString OrvexFixture::drive(QChar letter) const
 
 QString OrvexFixture::mapDrive(QChar letter)
 {
-    const QString target = drive(letter);
+    QString target = drive(letter);
     QDir().mkpath(target);
     const QString link = m_dir.filePath(QStringLiteral("dosdevices/") + letter.toLower() + QLatin1Char(':'));
     QFile::remove(link);
