@@ -11,7 +11,6 @@
 #include "shell/mainwindow.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFont>
 
 TForm1 *Form1 = nullptr;
