@@ -131,7 +131,7 @@ void TForm1::buildMenus()
         a->setParent(this);
         return a;
     };
-    auto submenu = [this](QMenu *menu, const QString &name, const QString &text, int pic = -1) {
+    auto submenu = [](QMenu *menu, const QString &name, const QString &text, int pic = -1) {
         QMenu *m = menu->addMenu(text);
         m->setObjectName(name);
         if (pic >= 0)
