@@ -272,6 +272,11 @@ void answerNextFileDialog(const QString &pick, QStringList &openedIn)
         poll->deleteLater();
         poll->stop();
         openedIn << dialog->directory().absolutePath();
+        // With the name field focused, the dialog takes a selected name only
+        // once it has listed the folder, which it does on a thread of its
+        // own: unfocused, it takes the name at once.
+        if (QWidget *focused = dialog->focusWidget())
+            focused->clearFocus();
         dialog->selectFile(pick);
         static_cast<QDialog *>(dialog)->accept(); // as the "Save" or "Choose" button
     });

@@ -48,18 +48,6 @@ int run(int operation, const QStringList &from, const QStringList &to, int flags
     return result;
 }
 
-QByteArray contentOf(const QString &host)
-{
-    QFile f(host);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-}
-
-// Every entry of a folder, hidden ones included.
-QStringList entriesOf(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 QByteArray blockOf(qint64 size, char fill)
 {
     return QByteArray(size, fill);
@@ -232,7 +220,7 @@ void ShellOpsTest::acrossFileSystems()
 {
     OrvexFixture f;
     const QString c = f.drive('C');
-    const QByteArray content = blockOf(3 * 1024 * 1024 + 17, 'v');
+    const QByteArray content = blockOf(qint64(3) * 1024 * 1024 + 17, 'v');
     f.createFile(c + "/Copy.exe", content);
     QVERIFY(::chmod(QFile::encodeName(c + "/Copy.exe").constData(), 0444) == 0);
     f.createFile(c + "/link-target", "t");
@@ -259,7 +247,7 @@ void ShellOpsTest::acrossFileSystemsFailingMidway()
 {
     OrvexFixture f;
     const QString c = f.drive('C');
-    const QByteArray content = blockOf(3 * 1024 * 1024, 'v');
+    const QByteArray content = blockOf(qint64(3) * 1024 * 1024, 'v');
     f.createFile(c + "/Copy.exe", content);
     shellSeams().moveEntry = [](const QString &, const QString &) { return EXDEV; };
 
@@ -401,7 +389,7 @@ void ShellOpsTest::acrossFileSystemsKilledMidway()
 {
     OrvexFixture f;
     const QString c = f.drive('C');
-    const QByteArray content = blockOf(3 * 1024 * 1024, 'v');
+    const QByteArray content = blockOf(qint64(3) * 1024 * 1024, 'v');
     f.createFile(c + "/Copy.exe", content);
 
     QVERIFY(runChildUntilKilled({{"ORVEX_KILLED_MOVE_ROOT", f.root()}}));
@@ -418,7 +406,7 @@ void ShellOpsTest::toARealSecondFileSystem()
     if (!other.isValid() || ::stat(QFile::encodeName(f.root()).constData(), &here) != 0
         || ::stat(QFile::encodeName(other.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
         QSKIP("no second file system to move to here (the test above covers the way through the seam)");
-    const QByteArray content = blockOf(2 * 1024 * 1024 + 5, 'x');
+    const QByteArray content = blockOf(qint64(2) * 1024 * 1024 + 5, 'x');
     f.createFile(other.path() + "/Copy.exe", content);
 
     QCOMPARE(run(kShellMove, {other.path() + "/Copy.exe"}, {"Q"}, 8), kShellOk);
@@ -433,7 +421,7 @@ void ShellOpsTest::progressAndCancel()
     OrvexFixture f;
     const QString c = f.drive('C');
     f.createFile(c + "/Small.exe", blockOf(1000, 's'));
-    f.createFile(c + "/Big.exe", blockOf(5 * 1024 * 1024, 'b'));
+    f.createFile(c + "/Big.exe", blockOf(qint64(5) * 1024 * 1024, 'b'));
     shellSeams().moveEntry = [](const QString &, const QString &) { return EXDEV; };
 
     QWidget owner;
@@ -461,7 +449,7 @@ void ShellOpsTest::progressAndCancel()
     // The small one had gone before; the big one stays whole, and no part of
     // it is left in the folder.
     QCOMPARE(entriesOf(f.currentFolder() + "/Q"), QStringList{"Small.exe"});
-    QCOMPARE(contentOf(c + "/Big.exe"), blockOf(5 * 1024 * 1024, 'b'));
+    QCOMPARE(contentOf(c + "/Big.exe"), blockOf(qint64(5) * 1024 * 1024, 'b'));
     QVERIFY(f.dialogs.messages().isEmpty());
 }
 

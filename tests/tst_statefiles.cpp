@@ -66,6 +66,9 @@ QStringList entriesUnder(const QString &folder)
 // Streams made by hand, for damaged and hostile files.
 struct StreamBuilder {
     QByteArray bytes = QByteArray("TPF0\x01", 5);
+    StreamBuilder() = default;
+    // Goes on from a stream begun elsewhere.
+    explicit StreamBuilder(const QByteArray &start) : bytes(start) {}
     StreamBuilder &name(const QByteArray &n)
     {
         bytes += char(n.size());

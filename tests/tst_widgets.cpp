@@ -35,6 +35,7 @@ public:
         return answer;
     }
     std::optional<QString> saveFile(QWidget *, const SaveFileRequest &) override { return std::nullopt; }
+    using platform::Dialogs::showModal;
     void showModal(QDialog *) override {}
 };
 

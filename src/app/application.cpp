@@ -12,7 +12,6 @@
 #include "windows/optionswindow.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFont>
 
 const QString ApplicationTitle = QStringLiteral("Orvex");

@@ -1,30 +1,8 @@
 #include "platform/codepage.h"
 
-#ifdef Q_OS_WIN
-#include <qt_windows.h>
-#else
 #include <QStringEncoder>
-#endif
 
 namespace platform {
-
-#ifdef Q_OS_WIN
-
-// Qt knows non-Unicode code pages only through ICU, which Windows builds of
-// Qt usually lack; the system's own converter is always there.
-QByteArray toCodePage1251(QStringView text)
-{
-    if (text.isEmpty())
-        return {};
-    const auto *wide = reinterpret_cast<const wchar_t *>(text.utf16());
-    const int length = int(text.size());
-    const int size = WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, wide, length, nullptr, 0, "?", nullptr);
-    QByteArray bytes(size, Qt::Uninitialized);
-    WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, wide, length, bytes.data(), size, "?", nullptr);
-    return bytes;
-}
-
-#else
 
 QByteArray toCodePage1251(QStringView text)
 {
@@ -53,7 +31,5 @@ QByteArray toCodePage1251(QStringView text)
     }
     return bytes;
 }
-
-#endif
 
 } // namespace platform

@@ -38,7 +38,7 @@ namespace platform {
 inline constexpr char StreamSignature[] = "TPF0";
 inline constexpr int StreamVersion = 1;
 // No control's state comes near this; a longer file is not one of ours.
-inline constexpr qint64 MaxStreamSize = 4 * 1024 * 1024;
+inline constexpr qint64 MaxStreamSize = qint64(4) * 1024 * 1024;
 // Owner, child, grandchild... deeper than any window nests its parts.
 inline constexpr int MaxStreamDepth = 8;
 

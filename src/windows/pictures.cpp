@@ -54,6 +54,44 @@ const Picture table[Count] = {
     {"go-down", Shape::Down, 0xff2070c0, ""},                 // 32 to the tray
 };
 
+// A closed outline through the given points, in the current pen and brush.
+void drawOutline(QPainter &p, std::initializer_list<QPointF> points)
+{
+    QPainterPath path;
+    path.moveTo(*points.begin());
+    for (auto it = points.begin() + 1; it != points.end(); ++it)
+        path.lineTo(*it);
+    path.closeSubpath();
+    p.drawPath(path);
+}
+
+void drawGear(QPainter &p)
+{
+    p.save();
+    p.translate(8, 8);
+    for (int i = 0; i < 8; ++i) {
+        p.drawRect(QRectF(-1.5, -7, 3, 4));
+        p.rotate(45);
+    }
+    p.restore();
+    p.drawEllipse(QRectF(3, 3, 10, 10));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(6, 6, 4, 4));
+}
+
+// The letter or sign over the shape, if the picture has one.
+void drawGlyph(QPainter &p, const Picture &pic, const QColor &c)
+{
+    if (!*pic.glyph)
+        return;
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(10);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(pic.shape == Shape::Page ? c.darker(130) : QColor(Qt::white));
+    p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QString::fromUtf8(pic.glyph));
+}
+
 void drawShape(QPainter &p, const Picture &pic)
 {
     const QColor c(pic.colour);
@@ -63,13 +101,7 @@ void drawShape(QPainter &p, const Picture &pic)
     switch (pic.shape) {
     case Shape::Circle: p.drawEllipse(QRectF(1.5, 1.5, 13, 13)); break;
     case Shape::Square: p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 2, 2); break;
-    case Shape::Folder: {
-        QPainterPath path;
-        path.moveTo(1.5, 4.5); path.lineTo(6, 4.5); path.lineTo(7.5, 6); path.lineTo(14.5, 6);
-        path.lineTo(14.5, 13.5); path.lineTo(1.5, 13.5); path.closeSubpath();
-        p.drawPath(path);
-        break;
-    }
+    case Shape::Folder: drawOutline(p, {{1.5, 4.5}, {6, 4.5}, {7.5, 6}, {14.5, 6}, {14.5, 13.5}, {1.5, 13.5}}); break;
     case Shape::Page: {
         p.setBrush(Qt::white);
         p.drawRect(QRectF(3.5, 1.5, 9, 13));
@@ -102,26 +134,8 @@ void drawShape(QPainter &p, const Picture &pic)
         p.drawLine(8, 12, 8, 13);
         p.drawLine(5, 14, 11, 14);
         break;
-    case Shape::Gear: {
-        p.save();
-        p.translate(8, 8);
-        for (int i = 0; i < 8; ++i) {
-            p.drawRect(QRectF(-1.5, -7, 3, 4));
-            p.rotate(45);
-        }
-        p.restore();
-        p.drawEllipse(QRectF(3, 3, 10, 10));
-        p.setBrush(Qt::white);
-        p.drawEllipse(QRectF(6, 6, 4, 4));
-        break;
-    }
-    case Shape::Shield: {
-        QPainterPath path;
-        path.moveTo(8, 1.5); path.lineTo(14, 3.5); path.lineTo(13, 10); path.lineTo(8, 14.5);
-        path.lineTo(3, 10); path.lineTo(2, 3.5); path.closeSubpath();
-        p.drawPath(path);
-        break;
-    }
+    case Shape::Gear: drawGear(p); break;
+    case Shape::Shield: drawOutline(p, {{8, 1.5}, {14, 3.5}, {13, 10}, {8, 14.5}, {3, 10}, {2, 3.5}}); break;
     case Shape::Down:
         p.drawPolygon(QPolygonF({QPointF(2, 5), QPointF(14, 5), QPointF(8, 12)}));
         p.drawLine(2, 14, 14, 14);
@@ -134,14 +148,7 @@ void drawShape(QPainter &p, const Picture &pic)
         p.drawEllipse(QRectF(2, 2, 9, 9));
         break;
     }
-    if (*pic.glyph) {
-        QFont f(QStringLiteral("DejaVu Sans"));
-        f.setPixelSize(10);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(pic.shape == Shape::Page ? c.darker(130) : QColor(Qt::white));
-        p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QString::fromUtf8(pic.glyph));
-    }
+    drawGlyph(p, pic, c);
 }
 
 QPixmap render(const Picture &pic, int size)

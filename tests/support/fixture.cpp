@@ -1,8 +1,10 @@
 #include "fixture.h"
 
+#include "platform/shellops.h"
 #include "platform/streaming.h"
 #include "platform/widgets/components.h"
 #include "app/application.h"
+#include "treatment/treatment.h"
 
 #include <QDialog>
 #include <QDir>
@@ -88,8 +90,27 @@ std::unique_ptr<platform::ProgressWindow> ScriptedDialogs::openProgress(QWidget 
     return std::make_unique<Window>(progress);
 }
 
+QByteArray contentOf(const QString &host)
+{
+    QFile f(host);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+void resetSeams()
+{
+    platform::services() = {};
+    platform::shellSeams() = {};
+    treatment::filterCopyTrace = nullptr;
+}
+
 OrvexFixture::OrvexFixture(ProgramFolder startWith)
 {
+    resetSeams();
     Q_ASSERT(m_dir.isValid());
     m_previousCwd = QDir::currentPath();
     QDir root(m_dir.path());
@@ -124,10 +145,7 @@ OrvexFixture::~OrvexFixture()
 {
     stop();
     QDir::setCurrent(m_previousCwd);
-    platform::Services &s = platform::services();
-    s.timers = nullptr;
-    s.dialogs = nullptr;
-    s.clock = nullptr;
+    resetSeams();
 }
 
 void OrvexFixture::start()
@@ -155,7 +173,7 @@ QString OrvexFixture::drive(QChar letter) const
 
 QString OrvexFixture::mapDrive(QChar letter)
 {
-    const QString target = drive(letter);
+    QString target = drive(letter);
     QDir().mkpath(target);
     const QString link = m_dir.filePath(QStringLiteral("dosdevices/") + letter.toLower() + QLatin1Char(':'));
     QFile::remove(link);

@@ -73,6 +73,16 @@ private:
     void open(const Shown &s);
 };
 
+// A file's bytes, or "(missing)".
+QByteArray contentOf(const QString &host);
+// Every entry of a folder, hidden ones included, by name.
+QStringList entriesOf(const QString &folder);
+
+// Puts every service, the shell's seams and the cure trace back as a fresh
+// process has them: nothing a test installed, nothing pointing into a
+// temporary folder that is gone. Each fixture does it as it starts and ends.
+void resetSeams();
+
 class OrvexFixture {
 public:
     // What the program folder holds before the first start.

@@ -21,10 +21,7 @@ ChildServices::ChildServices(const QString &driveMap, const QString &programFold
 
 ChildServices::~ChildServices()
 {
-    platform::Services &s = platform::services();
-    s.timers = nullptr;
-    s.dialogs = nullptr;
-    s.clock = nullptr;
+    resetSeams();
 }
 
 void dieOnWritesPast(qint64 bytes)

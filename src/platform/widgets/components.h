@@ -65,8 +65,6 @@ public:
     explicit GradientPanel(QWidget *parent = nullptr);
     TColor colorFrom() const { return m_from; }
     TColor colorTo() const { return m_to; }
-    void setColorFrom(TColor c);
-    void setColorTo(TColor c);
     void setColors(TColor from, TColor to);
 
 protected:

@@ -63,7 +63,7 @@ void onTrackBarChange(QAbstractSlider *bar, QObject *context, std::function<void
     QObject::connect(bar, &QAbstractSlider::valueChanged, context, [handler] { handler(); });
     // A step that moves the bar reports through valueChanged right after
     // this; one that cannot move it reports here alone.
-    QObject::connect(bar, &QAbstractSlider::actionTriggered, context, [bar, handler](int action) {
+    QObject::connect(bar, &QAbstractSlider::actionTriggered, context, [bar, handler = std::move(handler)](int action) {
         if (action != QAbstractSlider::SliderNoAction && bar->sliderPosition() == bar->value())
             handler();
     });

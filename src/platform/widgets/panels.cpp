@@ -32,16 +32,6 @@ GradientPanel::GradientPanel(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void GradientPanel::setColorFrom(TColor c)
-{
-    setColors(c, m_to);
-}
-
-void GradientPanel::setColorTo(TColor c)
-{
-    setColors(m_from, c);
-}
-
 void GradientPanel::setColors(TColor from, TColor to)
 {
     if (from == m_from && to == m_to)

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The second CI build: everything under clang with warnings as errors, in
+# build-clang/: the program, the tests, the benchmark program and the fuzz
+# target (libFuzzer, the whole library instrumented as scripts/fuzz.sh does).
+# The tests run under gcc in scripts/test.sh; here the fuzz target reads the
+# state files that real ends of run write, and a short run of new inputs,
+# so that it is known to still work.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+"$here/scripts/install-deps.sh" clang libclang-rt-dev
+build="$here/build-clang"
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DORVEX_FUZZ=ON -DORVEX_WERROR=ON
+cmake --build "$build"
+cmake --build "$build" --target orvex_bench orvex_fuzz_statefile
+
+fuzzer="$build/fuzz/orvex_fuzz_statefile"
+export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=0"
+rm -rf "$build/seeds" "$build/seed-files"
+ORVEX_FUZZ_SEEDS="$build/seeds" "$fuzzer"
+mkdir -p "$build/seed-files"
+for f in $(find "$build/seeds" -type f -not -name '*.log'); do
+  cp "$f" "$build/seed-files/$(echo "${f#"$build"/seeds/}" | tr '/' '_')"
+done
+"$fuzzer" -runs=2000 -seed=1 -malloc_limit_mb=64 -rss_limit_mb=2048 -timeout=10 -max_len=65536 \
+  -dict="$here/fuzz/statefile.dict" "$build/seed-files"

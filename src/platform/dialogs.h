@@ -1,0 +1,100 @@
+#pragma once
+// The desktop's dialogs: message and error boxes, the folder-browse and
+// file-save dialogs and modal windows, behind one seam (Dialogs) that the
+// program installs as DesktopDialogs and the tests as scripted ones; and how
+// a designed window takes its place on the screen.
+
+#include <QSize>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QWidget;
+class QDialog;
+
+namespace platform {
+
+struct SaveFileRequest {
+    QString filter;      // "Description (*.ext)"
+    QString defaultExt;  // without the dot
+    QString fileName;    // offered again
+};
+
+// A progress window that an operation keeps up to date while it runs, with
+// a cancel button; it closes when dropped.
+class ProgressWindow {
+public:
+    virtual ~ProgressWindow() = default;
+    // Shows what is being done and how far it is (0 to 1000), and lets the
+    // window (and the timers) run meanwhile.
+    virtual void update(const QString &label, int permille) = 0;
+    // Whether the user has asked to stop.
+    virtual bool cancelled() const = 0;
+};
+
+// Message boxes, the standard error box, the folder-browse and file-save
+// dialogs and modal windows. All of them let timers run while open. A box or
+// window shown over an owner holds up that owner alone: the tray icon and its
+// menu go on working.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual void showMessage(QWidget *owner, const QString &text) = 0;
+    virtual void showError(QWidget *owner, const QString &text) = 0;
+    virtual std::optional<QString> browseFolder(QWidget *owner, const QString &title) = 0;
+    virtual std::optional<QString> saveFile(QWidget *owner, const SaveFileRequest &request) = 0;
+    virtual void showModal(QDialog *window) = 0;
+    // The same over an owner window, which it alone holds up.
+    virtual void showModal(QDialog *window, QWidget *owner)
+    {
+        Q_UNUSED(owner);
+        showModal(window);
+    }
+    // A progress window over `owner`; the desktop's own unless replaced.
+    virtual std::unique_ptr<ProgressWindow> openProgress(QWidget *owner, const QString &title);
+};
+
+// The real desktop's dialogs. Like the desktop's own, the save dialog leaves
+// the current folder where the user saved, unless told to keep it.
+class DesktopDialogs : public Dialogs {
+public:
+    // For an installed program, whose current folder is its own hidden
+    // per-user folder: the dialogs leave the current folder alone and open
+    // in `startFolder` (the user's home), later in the folder last chosen.
+    void keepCurrentFolder(const QString &startFolder)
+    {
+        m_keepCurrentFolder = true;
+        m_startFolder = startFolder;
+    }
+
+    void showMessage(QWidget *owner, const QString &text) override;
+    void showError(QWidget *owner, const QString &text) override;
+    std::optional<QString> browseFolder(QWidget *owner, const QString &title) override;
+    std::optional<QString> saveFile(QWidget *owner, const SaveFileRequest &request) override;
+    void showModal(QDialog *window) override { showModal(window, nullptr); }
+    void showModal(QDialog *window, QWidget *owner) override;
+
+private:
+    // Where the user chose: the next dialog's folder, or the current one.
+    void noteChosenFolder(const QString &folder);
+
+    bool m_keepCurrentFolder = false;
+    QString m_startFolder; // empty: the current folder
+};
+
+// The error box text: the message, ending in a full stop.
+QString errorBoxText(const QString &message);
+
+// The application title shown on message boxes ("Orvex").
+QString applicationTitle();
+
+// The frame that the desktop the windows were designed on puts round a
+// window: its outer size less its client area.
+inline constexpr QSize DesignedFrame{8, 34};
+
+// Centres a top-level window on its screen by its outer size. Until a window
+// has been shown the desktop may not have told us its frame; the designed
+// frame stands in for it then.
+void centreOnScreen(QWidget *window);
+
+} // namespace platform
