@@ -117,7 +117,7 @@ void collect(const QObject *o, int depth, QStringList &out)
     }
     std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &[row, child] : rows) {
-        out << QString(depth * 2, QLatin1Char(' ')) + row;
+        out << QString(qsizetype(depth) * 2, QLatin1Char(' ')) + row;
         collect(child, depth + 1, out);
     }
 }

@@ -139,6 +139,30 @@ private slots:
     void scanLogOption();
 };
 
+namespace {
+
+// Tab order: tree, pages, buttons; in the areas group "Съемные носители"
+// comes fourth although it is drawn last.
+void checkTabOrder()
+{
+    QList<QWidget *> chain;
+    QWidget *w = Options;
+    do {
+        w = w->nextInFocusChain();
+        chain << w;
+    } while (w != Options);
+    QVERIFY(chain.indexOf(Options->JvTreeView1) < chain.indexOf(Options->JvPageControl1));
+    QVERIFY(chain.indexOf(Options->JvPageControl1) < chain.indexOf(Options->JvXPButton1));
+    QVERIFY(chain.indexOf(Options->JvXPButton1) < chain.indexOf(Options->JvXPButton2));
+    QStringList areas;
+    for (QWidget *c : chain)
+        if (c->parentWidget() == Options->GroupBox4)
+            areas << captionOf(c);
+    QCOMPARE(areas, (QStringList{"Диски", "Критические области", "Папка WINDOWS", "Съемные носители", "Рабочий стол"}));
+}
+
+} // namespace
+
 void TestSettings::window()
 {
     OrvexFixture fx;
@@ -199,22 +223,7 @@ void TestSettings::window()
     for (platform::XPButton *b : {Options->JvXPButton1, Options->JvXPButton2})
         QVERIFY(!b->isDefault() && !b->autoDefault());
 
-    // Tab order: tree, pages, buttons; in the areas group "Съемные носители"
-    // comes fourth although it is drawn last.
-    QList<QWidget *> chain;
-    QWidget *w = Options;
-    do {
-        w = w->nextInFocusChain();
-        chain << w;
-    } while (w != Options);
-    QVERIFY(chain.indexOf(Options->JvTreeView1) < chain.indexOf(Options->JvPageControl1));
-    QVERIFY(chain.indexOf(Options->JvPageControl1) < chain.indexOf(Options->JvXPButton1));
-    QVERIFY(chain.indexOf(Options->JvXPButton1) < chain.indexOf(Options->JvXPButton2));
-    QStringList areas;
-    for (QWidget *c : chain)
-        if (c->parentWidget() == Options->GroupBox4)
-            areas << captionOf(c);
-    QCOMPARE(areas, (QStringList{"Диски", "Критические области", "Папка WINDOWS", "Съемные носители", "Рабочий стол"}));
+    checkTabOrder();
 
     // Opened, it stands in the middle of the screen.
     openSettings(fx, [] {

@@ -1125,7 +1125,7 @@ void TreatmentTest::aReplacedCopyIsLetGoAfterTheClick()
     QCOMPARE(s.f.dialogs.errors(), QStringList());
     QCOMPARE(contentOf(cured), ExampleCured);
     QCOMPARE(openFiles(), before + (linkedElsewhere ? 0 : 1));
-    s.f.advance(10 * platform::HeldOldFile::StepMs);
+    s.f.advance(qint64(10) * platform::HeldOldFile::StepMs);
     QCOMPARE(openFiles(), before);
     QCOMPARE(entriesOf(s.f.programFolder() + "/Cureds"), QStringList{"NEW.novir"});
     if (linkedElsewhere) {

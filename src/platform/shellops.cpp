@@ -138,7 +138,7 @@ Bytes freeName(const Bytes &folder, const Bytes &name)
     const Bytes base = dot > 0 ? name.left(dot) : name;
     const Bytes ext = dot > 0 ? name.mid(dot) : Bytes();
     for (int n = 2;; ++n) {
-        const Bytes candidate = base + " (" + Bytes::number(n) + ")" + ext;
+        Bytes candidate = base + " (" + Bytes::number(n) + ")" + ext;
         if (!present(join(folder, candidate)))
             return candidate;
     }
@@ -450,7 +450,7 @@ int transfer(ShellFileRequest &request, const QStringList &from, const QStringLi
     qint64 totalBytes = 0;
     if (const int answer = gatherSources(request, verb, from, sources, totalBytes))
         return answer;
-    const QString destinationName = to.first();
+    const QString &destinationName = to.first();
     Bytes destination;
     if (const int answer = prepareDestination(request, verb, destinationName, destination))
         return answer;

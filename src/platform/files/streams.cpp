@@ -72,12 +72,10 @@ int openRegularForReading(const Bytes &host)
     if (fd < 0)
         return -1;
     int error = 0;
-    if (::fstat(fd, &st) != 0)
+    if (::fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0))
         error = errno;
     else if (!S_ISREG(st.st_mode))
         error = S_ISDIR(st.st_mode) ? EISDIR : NotARegularFile;
-    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-        error = errno;
     if (error) {
         ::close(fd);
         errno = error;
