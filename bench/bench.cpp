@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <ctime>
 #include <map>
 #include <string>
@@ -79,6 +80,21 @@ Environment::~Environment()
 QString Environment::path(const QString &relative) const
 {
     return QDir(m_temp.path()).filePath(relative);
+}
+
+bool fillFolder(const QString &folder, int count, const char *format)
+{
+    QDir().mkpath(folder);
+    const QByteArray base = QFile::encodeName(folder) + '/';
+    char name[64];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof name, format, i);
+        const int fd = ::open((base + name).constData(), O_WRONLY | O_CREAT, 0644);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+    }
+    return true;
 }
 
 void spin(int ms)

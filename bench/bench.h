@@ -50,6 +50,10 @@ private:
     std::unique_ptr<Installed> m_installed;
 };
 
+// Makes `count` empty files in a folder (made when missing), named by a
+// printf format of their number; whether all were made.
+bool fillFolder(const QString &folder, int count, const char *format);
+
 // Runs the event loop for the given time.
 void spin(int ms);
 // Runs the event loop until the condition holds (checked every millisecond)

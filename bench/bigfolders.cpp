@@ -27,21 +27,6 @@
 
 namespace {
 
-bool fill(const QString &folder, int count, const char *format)
-{
-    QDir().mkpath(folder);
-    const QByteArray base = QFile::encodeName(folder) + '/';
-    char name[64];
-    for (int i = 0; i < count; ++i) {
-        std::snprintf(name, sizeof name, format, i);
-        const int fd = ::open((base + name).constData(), O_WRONLY | O_CREAT, 0644);
-        if (fd < 0)
-            return false;
-        ::close(fd);
-    }
-    return true;
-}
-
 // Changes a folder now, so that no listing of it read before counts.
 void touch(const QString &folder)
 {
@@ -76,7 +61,7 @@ void computerScan()
     if (!env.valid())
         return bench::fail("cannot make a temporary folder");
     const QString c = env.path(QStringLiteral("drive_c")), d = env.path(QStringLiteral("drive_d"));
-    if (!fill(c, 100000, "file%06d.dat") || !fill(d, 100000, "DOC%06d.TXT"))
+    if (!bench::fillFolder(c, 100000, "file%06d.dat") || !bench::fillFolder(d, 100000, "DOC%06d.TXT"))
         return bench::fail("cannot make the big folders");
 
     OrvexApplication orvex;
@@ -107,7 +92,7 @@ void monitorRounds()
     if (!env.valid())
         return bench::fail("cannot make a temporary folder");
     const QString windows = env.path(QStringLiteral("drive_c/windows"));
-    if (!fill(windows + QStringLiteral("/system32"), 3000, "lib%04d.dll") || !fill(windows, 300, "app%03d.exe"))
+    if (!bench::fillFolder(windows + QStringLiteral("/system32"), 3000, "lib%04d.dll") || !bench::fillFolder(windows, 300, "app%03d.exe"))
         return bench::fail("cannot make the prefix");
     for (const QString &folder : {windows + QStringLiteral("/system32"), windows, env.path(QStringLiteral("drive_c")),
                                   env.path(QStringLiteral("drive_d")), env.path(QStringLiteral("cwd"))})

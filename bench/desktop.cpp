@@ -39,21 +39,6 @@ namespace {
 constexpr int Rounds = 9;
 constexpr int RoundMs = 3000;
 
-bool fillFolder(const QString &folder, const char *format, int count)
-{
-    QDir().mkpath(folder);
-    const QByteArray base = QFile::encodeName(folder) + '/';
-    char name[64];
-    for (int i = 0; i < count; ++i) {
-        std::snprintf(name, sizeof name, format, i);
-        const int fd = ::open((base + name).constData(), O_WRONLY | O_CREAT, 0644);
-        if (fd < 0)
-            return false;
-        ::close(fd);
-    }
-    return true;
-}
-
 // A measured program: started, then asked for its processor time.
 class Child {
 public:
@@ -283,8 +268,8 @@ int runChild(const std::string &mode)
     if (!env.valid())
         return 1;
     if (mode == "monitor" &&
-        (!fillFolder(env.path(QStringLiteral("drive_c/windows")), "lib%04d.dll", 300) ||
-         !fillFolder(env.path(QStringLiteral("drive_c/windows/system32")), "sys%04d.dll", 3000)))
+        (!bench::fillFolder(env.path(QStringLiteral("drive_c/windows")), 300, "lib%04d.dll") ||
+         !bench::fillFolder(env.path(QStringLiteral("drive_c/windows/system32")), 3000, "sys%04d.dll")))
         return 1;
     platform::services().trayAvailable = [] { return true; };
     OrvexApplication orvex;

@@ -28,21 +28,6 @@ namespace {
 
 constexpr int Names = 1000000;
 
-bool fill(const QString &folder, int count, const char *format)
-{
-    QDir().mkpath(folder);
-    const QByteArray base = QFile::encodeName(folder) + '/';
-    char name[64];
-    for (int i = 0; i < count; ++i) {
-        std::snprintf(name, sizeof name, format, i);
-        const int fd = ::open((base + name).constData(), O_WRONLY | O_CREAT, 0644);
-        if (fd < 0)
-            return false;
-        ::close(fd);
-    }
-    return true;
-}
-
 void settle(const QString &folder)
 {
     timespec times[2];
@@ -87,7 +72,7 @@ void millions()
         return bench::fail("cannot make a temporary folder");
     const QString c = env.path(QStringLiteral("drive_c")), d = env.path(QStringLiteral("drive_d"));
     const QString windows = c + QStringLiteral("/windows");
-    if (!fill(windows + QStringLiteral("/system32"), 3000, "lib%04d.dll") || !fill(windows, 300, "app%03d.exe"))
+    if (!bench::fillFolder(windows + QStringLiteral("/system32"), 3000, "lib%04d.dll") || !bench::fillFolder(windows, 300, "app%03d.exe"))
         return bench::fail("cannot make the prefix");
     for (const QString &folder : {windows + QStringLiteral("/system32"), windows, c, d, env.path(QStringLiteral("cwd"))})
         settle(folder);
@@ -99,7 +84,7 @@ void millions()
 
     QElapsedTimer making;
     making.start();
-    if (!fill(c, Names, "file%07d.dat") || !fill(d, Names, "DOC%07d.TXT"))
+    if (!bench::fillFolder(c, Names, "file%07d.dat") || !bench::fillFolder(d, Names, "DOC%07d.TXT"))
         return bench::fail("cannot make the big folders");
     settle(c);
     settle(d);
