@@ -13,8 +13,8 @@
 
 #include "bare/childprotocol.h"
 #include "shell/application.h"
-#include "shell/globals.h"
-#include "shell/mainwindow.h"
+#include "windows/globals.h"
+#include "windows/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -10,8 +10,8 @@
 #include "platform/files.h"
 #include "scanning/patterns.h"
 #include "shell/application.h"
-#include "shell/globals.h"
-#include "shell/mainwindow.h"
+#include "windows/globals.h"
+#include "windows/mainwindow.h"
 
 #include <QDir>
 #include <QElapsedTimer>
