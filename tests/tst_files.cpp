@@ -151,6 +151,7 @@ private slots:
     void linksAreReparsePoints();
     void keptListingsFollowChanges();
     void largeFoldersGiveWhatTheirListingGives();
+    void scopesTakeFoldersAsFirstFound();
     void plantedLinksAreReplaced_data();
     void plantedLinksAreReplaced();
     void writableFileInALockedFolder();
@@ -1032,6 +1033,40 @@ void TestFiles::largeFoldersGiveWhatTheirListingGives()
     // A change is seen as in any kept folder.
     QVERIFY(writeFile(c("Large/Missing.EXE")));
     QCOMPARE(found(QStringLiteral("C:\\Large\\missing.exe")), QStringList{"Missing.EXE"});
+}
+
+// A look-up scope (one tick, one scan) takes each folder as its first
+// look-up found it; what changed meanwhile is there for the next scope.
+void TestFiles::scopesTakeFoldersAsFirstFound()
+{
+    const QString folder = c("Scoped");
+    const auto found = [](const QString &pattern) {
+        QStringList names;
+        TSearchRec rec;
+        for (int r = FindFirst(pattern, faAnyFile, rec); r == 0; r = FindNext(rec))
+            names << rec.Name;
+        FindClose(rec);
+        return names;
+    };
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(writeFile(folder + QStringLiteral("/file%1.txt").arg(i)));
+    QVERIFY(writeFile(folder + QStringLiteral("/Old.exe")));
+    QVERIFY(settle(folder));
+    {
+        const LookupScope scope;
+        QCOMPARE(found(QStringLiteral("C:\\Scoped\\old.exe")), QStringList{"Old.exe"});
+        QVERIFY(writeFile(folder + QStringLiteral("/New.exe")));
+        QVERIFY(QFile::remove(folder + QStringLiteral("/Old.exe")));
+        QCOMPARE(found(QStringLiteral("C:\\Scoped\\new.exe")), QStringList());
+        // Gone since, it is not reported all the same.
+        QCOMPARE(found(QStringLiteral("C:\\Scoped\\*.exe")), QStringList());
+    }
+    for (int round = 0; round < 2; ++round) {
+        const LookupScope scope;
+        QCOMPARE(found(QStringLiteral("C:\\Scoped\\*.exe")), QStringList{"New.exe"});
+        QCOMPARE(found(QStringLiteral("C:\\SCOPED\\OLD.EXE")), QStringList());
+    }
+    QCOMPARE(found(QStringLiteral("C:\\Scoped\\new.exe")), QStringList{"New.exe"});
 }
 
 void TestFiles::plantedLinksAreReplaced_data()
