@@ -558,10 +558,22 @@ void TestFiles::writeFileAtomically()
     QFETCH(QString, hostPath);
     QVERIFY(writeFile(c("Logs/old.log"), "old"));
     const QByteArray before = readFile(hostPath);
+    const QFileInfo target(hostPath);
+    const auto entries = [&] {
+        return target.dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    QStringList expected = entries();
+    if (!expected.contains(target.fileName()))
+        expected = QStringList(expected << target.fileName());
+    expected.sort();
     try {
         platform::writeFileAtomically(path, "new content");
         QVERIFY2(reason.isEmpty(), "the write should have failed");
         QCOMPARE(readFile(hostPath), QByteArray("new content"));
+        // Neither the new file's nor the old one's temporary name is left.
+        QStringList after = entries();
+        after.sort();
+        QCOMPARE(after, expected);
     } catch (const Error &e) {
         QVERIFY2(!reason.isEmpty(), qPrintable(e.message()));
         QCOMPARE(e.message(), QStringLiteral("Cannot create file \"%1\". %2").arg(hostPath, reason));
