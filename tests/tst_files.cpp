@@ -150,6 +150,7 @@ private slots:
     void linksAreReparsePoints();
     void keptListingsFollowChanges();
     void largeFoldersGiveWhatTheirListingGives();
+    void scopesTakeFoldersAsFirstFound();
     void plantedLinksAreReplaced_data();
     void plantedLinksAreReplaced();
     void writableFileInALockedFolder();
@@ -533,10 +534,22 @@ void TestFiles::writeFileAtomically()
     QFETCH(QString, hostPath);
     QVERIFY(writeFile(c("Logs/old.log"), "old"));
     const QByteArray before = readFile(hostPath);
+    const QFileInfo target(hostPath);
+    const auto entries = [&] {
+        return target.dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    QStringList expected = entries();
+    if (!expected.contains(target.fileName()))
+        expected = QStringList(expected << target.fileName());
+    expected.sort();
     try {
         platform::writeFileAtomically(path, "new content");
         QVERIFY2(reason.isEmpty(), "the write should have failed");
         QCOMPARE(readFile(hostPath), QByteArray("new content"));
+        // Neither the new file's nor the old one's temporary name is left.
+        QStringList after = entries();
+        after.sort();
+        QCOMPARE(after, expected);
     } catch (const Error &e) {
         QVERIFY2(!reason.isEmpty(), qPrintable(e.message()));
         QCOMPARE(e.message(), QStringLiteral("Cannot create file \"%1\". %2").arg(hostPath, reason));
@@ -1005,6 +1018,40 @@ void TestFiles::largeFoldersGiveWhatTheirListingGives()
     // A change is seen as in any kept folder.
     QVERIFY(writeFile(c("Large/Missing.EXE")));
     QCOMPARE(found(QStringLiteral("C:\\Large\\missing.exe")), QStringList{"Missing.EXE"});
+}
+
+// A look-up scope (one tick, one scan) takes each folder as its first
+// look-up found it; what changed meanwhile is there for the next scope.
+void TestFiles::scopesTakeFoldersAsFirstFound()
+{
+    const QString folder = c("Scoped");
+    const auto found = [](const QString &pattern) {
+        QStringList names;
+        TSearchRec rec;
+        for (int r = FindFirst(pattern, faAnyFile, rec); r == 0; r = FindNext(rec))
+            names << rec.Name;
+        FindClose(rec);
+        return names;
+    };
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(writeFile(folder + QStringLiteral("/file%1.txt").arg(i)));
+    QVERIFY(writeFile(folder + QStringLiteral("/Old.exe")));
+    QVERIFY(settle(folder));
+    {
+        const LookupScope scope;
+        QCOMPARE(found(QStringLiteral("C:\\Scoped\\old.exe")), QStringList{"Old.exe"});
+        QVERIFY(writeFile(folder + QStringLiteral("/New.exe")));
+        QVERIFY(QFile::remove(folder + QStringLiteral("/Old.exe")));
+        QCOMPARE(found(QStringLiteral("C:\\Scoped\\new.exe")), QStringList());
+        // Gone since, it is not reported all the same.
+        QCOMPARE(found(QStringLiteral("C:\\Scoped\\*.exe")), QStringList());
+    }
+    for (int round = 0; round < 2; ++round) {
+        const LookupScope scope;
+        QCOMPARE(found(QStringLiteral("C:\\Scoped\\*.exe")), QStringList{"New.exe"});
+        QCOMPARE(found(QStringLiteral("C:\\SCOPED\\OLD.EXE")), QStringList());
+    }
+    QCOMPARE(found(QStringLiteral("C:\\Scoped\\new.exe")), QStringList{"New.exe"});
 }
 
 void TestFiles::plantedLinksAreReplaced_data()

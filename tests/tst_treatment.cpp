@@ -1174,6 +1174,19 @@ void TreatmentTest::filterCopyFile_data()
         mixedWrites << reference(mixed.mid(at, 32768), CureKeptSet()).size();
     QTest::newRow("random bytes over three blocks")
         << mixed << kept << QList<long long>{32768, 32768, 4464} << mixedWrites;
+    // Many blocks at once, ending on a block's end and a byte past it.
+    for (const qsizetype size : {qsizetype(32) * 32768, qsizetype(32) * 32768 + 1, qsizetype(45) * 32768}) {
+        const QByteArray many = randomBytes(int(size));
+        QList<long long> manyReads, manyWrites;
+        for (qsizetype at = 0; at < size; at += 32768) {
+            manyReads << std::min<qsizetype>(32768, size - at);
+            manyWrites << reference(many.mid(at, 32768), CureKeptSet()).size();
+        }
+        if (size % 32768 == 0)
+            manyReads << 0;
+        QTest::newRow(qPrintable(QStringLiteral("%1 bytes").arg(size)))
+            << many << reference(many, CureKeptSet()) << manyReads << manyWrites;
+    }
 }
 
 void TreatmentTest::filterCopyFile()

@@ -11,6 +11,7 @@
 
 #include <QLabel>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -38,9 +39,13 @@ void FilterCopyFile(const QString &source, const QString &destination, const TBy
     using namespace treatment;
     const auto raise = [](int errorNumber) { throw Error(ioErrorText(errorNumber)); };
 
-    // Both blocks taken once, and given back on every way out.
-    const std::unique_ptr<std::uint8_t[]> in(new std::uint8_t[CopyBlock]);
-    const std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[CopyBlock]);
+    // The blocks go through the system a batch at a time, each still read,
+    // filtered and written as a block of its own: a thirty-second of the
+    // calls, and no byte copied once more for it.
+    constexpr std::size_t Batch = 32 * CopyBlock;
+    // Both batches taken once, and given back on every way out.
+    const std::unique_ptr<std::uint8_t[]> in(new std::uint8_t[Batch]);
+    const std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[Batch]);
     const KeepTable table(kept);
 
     BlockReader reader;
@@ -54,21 +59,28 @@ void FilterCopyFile(const QString &source, const QString &destination, const TBy
     // than block by block as the writes come.
     writer.reserve(reader.size());
 
-    qint64 n = 0;
+    qint64 m = 0;
     do {
-        n = reader.read(reinterpret_cast<char *>(in.get()), qint64(CopyBlock));
-        if (n < 0)
+        m = reader.read(reinterpret_cast<char *>(in.get()), qint64(Batch));
+        if (m < 0)
             raise(errno);
-        if (filterCopyTrace)
-            filterCopyTrace->reads.push_back(n);
-        const std::size_t k = filterBlock(in.get(), std::size_t(n), out.get(), table);
-        if (k > 0) {
+        std::size_t filled = 0;
+        // Its blocks; a source that ends where a block ends is found to end
+        // by the read of one more block, which finds nothing.
+        const bool last = m < qint64(Batch);
+        for (qint64 at = 0; at < m || (last && at == m && m % qint64(CopyBlock) == 0); at += qint64(CopyBlock)) {
+            const qint64 n = std::min(m - at, qint64(CopyBlock));
             if (filterCopyTrace)
+                filterCopyTrace->reads.push_back(n);
+            const std::size_t k = filterBlock(in.get() + at, std::size_t(n), out.get() + filled, table);
+            if (k > 0 && filterCopyTrace)
                 filterCopyTrace->writes.push_back(qint64(k));
-            if (const int error = writer.write(reinterpret_cast<const char *>(out.get()), qint64(k)))
-                raise(error);
+            filled += k;
         }
-    } while (n == qint64(CopyBlock));
+        if (filled > 0)
+            if (const int error = writer.write(reinterpret_cast<const char *>(out.get()), qint64(filled)))
+                raise(error);
+    } while (m == qint64(Batch));
 
     if (const int error = reader.close())
         raise(error);

@@ -1,5 +1,6 @@
 #include "windows/pictures.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -178,7 +179,24 @@ QIcon picture(int index)
 {
     if (index < 0 || index >= Count)
         return {};
-    return QIcon::fromTheme(QString::fromLatin1(table[index].themeName), fallback(index));
+    // The windows ask for most pictures several times over while they are
+    // built; the theme is asked, and our drawing made, once for each.
+    static QIcon *made = nullptr;
+    if (!made) {
+        made = new QIcon[Count];
+        // Icons hold pixmaps, which must not outlive the application.
+        qAddPostRoutine([] {
+            delete[] made;
+            made = nullptr;
+        });
+    }
+    QIcon &icon = made[index];
+    if (icon.isNull()) {
+        icon = QIcon::fromTheme(QString::fromLatin1(table[index].themeName));
+        if (icon.isNull() || icon.availableSizes().isEmpty())
+            icon = fallback(index);
+    }
+    return icon;
 }
 
 QIcon applicationIcon()

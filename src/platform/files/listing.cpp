@@ -91,6 +91,10 @@ QHash<int, QList<Bytes>> g_watched; // folders kept under each watch
 int g_scopes = 0;                   // look-up scopes open
 // Within a scope: every look-up's answer, by folder, kind and name.
 QHash<QByteArray, std::pair<int, std::vector<Bytes>>> g_scopedAnswers;
+// Within a scope: each folder's status as first found (0 or an errno value),
+// and whether the watches were read since the scope began.
+QHash<Bytes, std::pair<int, struct stat>> g_scopedStatus;
+bool g_noticedInScope = false;
 quint64 g_reads = 0;                // passes over a folder's entries
 
 constexpr uint32_t kEntryChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF
@@ -492,17 +496,38 @@ int namesIn(const Bytes &folder, QStringView name, bool wild, std::vector<Bytes>
     return error;
 }
 
+// A folder's status: 0 or an errno value. Within a scope each folder is
+// asked once, however many names are looked up in it.
+int folderStatus(const Bytes &folder, struct stat &st)
+{
+    if (g_scopes == 0)
+        return statHost(folder, st) ? 0 : errno;
+    const auto known = g_scopedStatus.constFind(folder);
+    if (known != g_scopedStatus.cend()) {
+        st = known->second;
+        return known->first;
+    }
+    const int error = statHost(folder, st) ? 0 : errno;
+    g_scopedStatus.insert(folder, {error, st});
+    return error;
+}
+
 int namesInFolder(const Bytes &folder, QStringView name, bool wild, std::vector<Bytes> &out)
 {
     out.clear();
     struct stat st;
-    if (!statHost(folder, st))
-        return errno;
+    if (const int error = folderStatus(folder, st))
+        return error;
     if (!S_ISDIR(st.st_mode))
         return ENOTDIR;
     const Matcher matches(name, wild);
 
-    takeNotice();
+    // A scope takes the folders as they were when it began: the changes
+    // reported since the last look-up are read once in it.
+    if (g_scopes == 0 || !g_noticedInScope) {
+        takeNotice();
+        g_noticedInScope = g_scopes > 0;
+    }
     auto kept = g_listings.find(folder);
     if (kept != g_listings.end()) {
         if (kept->identity == Identity(st)) {
@@ -582,6 +607,8 @@ void endLookupScope()
     if (--g_scopes > 0)
         return;
     g_scopedAnswers.clear();
+    g_scopedStatus.clear();
+    g_noticedInScope = false;
     QList<Bytes> scoped;
     for (auto it = g_listings.cbegin(); it != g_listings.cend(); ++it)
         if (it->scoped)

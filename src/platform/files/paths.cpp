@@ -146,6 +146,7 @@ struct ScopedDriveMap {
     std::optional<QStringList> letters;
     QHash<QChar, detail::Bytes> targets;
     QHash<QByteArray, detail::Bytes> storedNames; // folder NUL name -> stored name
+    QHash<QByteArray, detail::Bytes> realPaths;   // path -> canonical path, empty when none
 };
 ScopedDriveMap g_scopedMap;
 
@@ -350,7 +351,7 @@ Bytes parentOf(const Bytes &path)
 bool lstatHost(const Bytes &path, struct stat &st) { return ::lstat(path.constData(), &st) == 0; }
 bool statHost(const Bytes &path, struct stat &st) { return ::stat(path.constData(), &st) == 0; }
 
-Bytes realPath(const Bytes &path)
+Bytes realPathOnDisk(const Bytes &path)
 {
     char *real = ::realpath(path.constData(), nullptr);
     if (!real)
@@ -358,6 +359,20 @@ Bytes realPath(const Bytes &path)
     Bytes out(real);
     std::free(real);
     return out;
+}
+
+Bytes realPath(const Bytes &path)
+{
+    if (g_scopedMap.depth == 0)
+        return realPathOnDisk(path);
+    // Every search of a tick or scan asks where its folder really is, and
+    // most ask of the same few: the answer costs a link read per part.
+    const auto it = g_scopedMap.realPaths.constFind(path);
+    if (it != g_scopedMap.realPaths.cend())
+        return *it;
+    const Bytes real = realPathOnDisk(path);
+    g_scopedMap.realPaths.insert(path, real);
+    return real;
 }
 
 namespace {

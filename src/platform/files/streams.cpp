@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -425,10 +426,38 @@ int ReplacingWriter::commit(Flush flush)
     m_fd = -1;
     if (closed != 0)
         return fail(errno);
-    if (::rename(m_named.constData(), m_target.constData()) != 0)
-        return fail(errno);
+    if (const int error = replaceTarget())
+        return fail(error);
     m_named.clear();
     return 0;
+}
+
+// Puts the new file in the target's place. A rename over an existing file
+// makes some file systems (ext4) write the new one's blocks out inside the
+// rename, a long wait for a large copy that is not to be flushed: the two
+// entries are swapped instead, and the old one's new name dropped.
+int ReplacingWriter::replaceTarget()
+{
+#ifdef RENAME_EXCHANGE
+    struct stat st;
+    if (detail::lstatHost(m_target, st) && !S_ISDIR(st.st_mode)) {
+        if (::renameat2(AT_FDCWD, m_named.constData(), AT_FDCWD, m_target.constData(), RENAME_EXCHANGE) == 0) {
+            if (detail::lstatHost(m_named, st) && S_ISDIR(st.st_mode)) {
+                // A folder took the target's name meanwhile: it goes back,
+                // and the replacement fails as a rename onto it would.
+                ::renameat2(AT_FDCWD, m_named.constData(), AT_FDCWD, m_target.constData(), RENAME_EXCHANGE);
+                return EISDIR;
+            }
+            // The old file (or link) under the temporary name; should this
+            // fail, the next start clears the name away.
+            ::unlink(m_named.constData());
+            return 0;
+        }
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOENT)
+            return errno;
+    }
+#endif
+    return ::rename(m_named.constData(), m_target.constData()) == 0 ? 0 : errno;
 }
 
 int ReplacingWriter::copyMarksFrom(int sourceFd)

@@ -128,6 +128,7 @@ private:
 
     int finishContent(Flush flush);
     int nameTemporarily();
+    int replaceTarget();
 };
 
 // The program's own temporary names start with a dot and end in this mark
