@@ -68,23 +68,50 @@ bool tool(const QString &program, const QStringList &arguments, const QString &i
     return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+bool writeRandomFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (qint64 done = 0; done < Size; done += block.size()) {
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(block.data()), block.size() / 4);
+        if (f.write(block) != block.size())
+            return false;
+    }
+    return true;
+}
+
+// For reference: the filter alone, in memory, on one block over and over.
+void filterAlone(const QString &source)
+{
+    const double mb = double(Size) / 1e6;
+    QFile f(source);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray block = f.read(qint64(treatment::CopyBlock));
+    std::vector<std::uint8_t> out(treatment::CopyBlock);
+    const platform::KeepTable table(CureKeptSet());
+    for (auto [name, filter] :
+         {std::pair{"vector", &platform::filterBlock}, std::pair{"portable", &platform::filterBlockPortable}}) {
+        QElapsedTimer t;
+        t.start();
+        std::size_t sink = 0;
+        for (qint64 done = 0; done < Size; done += block.size())
+            sink += filter(reinterpret_cast<const std::uint8_t *>(block.constData()), std::size_t(block.size()),
+                           out.data(), table);
+        std::printf("for reference: the %s filter alone runs at %.0f MB/s (%zu kept)\n", name,
+                    mb / (double(t.nsecsElapsed()) / 1e9), sink);
+    }
+}
+
 void cureSpeed()
 {
     bench::Environment env;
     if (!env.valid())
         return bench::fail("cannot make a temporary folder");
     const QString source = env.path(QStringLiteral("random.bin"));
-    {
-        QFile f(source);
-        if (!f.open(QIODevice::WriteOnly))
-            return bench::fail("cannot write the random file");
-        QByteArray block(1 << 20, Qt::Uninitialized);
-        for (qint64 done = 0; done < Size; done += block.size()) {
-            QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(block.data()), block.size() / 4);
-            if (f.write(block) != block.size())
-                return bench::fail("cannot write the random file");
-        }
-    }
+    if (!writeRandomFile(source))
+        return bench::fail("cannot write the random file");
     const QString cured = env.path(QStringLiteral("cured.bin"));
     const QString filtered = env.path(QStringLiteral("tr.bin"));
     const QString copied = env.path(QStringLiteral("cat.bin"));
@@ -127,25 +154,7 @@ void cureSpeed()
             return bench::fail("the cured copy differs from what tr keeps");
 
     const double mb = double(Size) / 1e6;
-    {
-        // For reference: the filter alone, in memory, on one block over and over.
-        QFile f(source);
-        f.open(QIODevice::ReadOnly);
-        const QByteArray block = f.read(qint64(treatment::CopyBlock));
-        std::vector<std::uint8_t> out(treatment::CopyBlock);
-        const platform::KeepTable table(CureKeptSet());
-        for (auto [name, filter] : {std::pair{"vector", &platform::filterBlock},
-                                    std::pair{"portable", &platform::filterBlockPortable}}) {
-            QElapsedTimer t;
-            t.start();
-            std::size_t sink = 0;
-            for (qint64 done = 0; done < Size; done += block.size())
-                sink += filter(reinterpret_cast<const std::uint8_t *>(block.constData()), std::size_t(block.size()),
-                               out.data(), table);
-            std::printf("for reference: the %s filter alone runs at %.0f MB/s (%zu kept)\n", name,
-                        mb / (double(t.nsecsElapsed()) / 1e9), sink);
-        }
-    }
+    filterAlone(source);
     std::printf("FilterCopyFile %.0f MB/s, tr %.0f MB/s, cat %.0f MB/s (256 MiB of random bytes)\n", mb / ours,
                 mb / tr, mb / cat);
     bench::report("FilterCopyFile throughput / tr", tr / ours, ">= 3", tr / ours >= 3.0);

@@ -7,12 +7,19 @@
 # so that it is known to still work.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/scripts/install-deps.sh" clang libclang-rt-dev
+"$here/scripts/install-deps.sh" clang clang-tidy libclang-rt-dev
 build="$here/build-clang"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DORVEX_FUZZ=ON -DORVEX_WERROR=ON
 cmake --build "$build"
 cmake --build "$build" --target orvex_bench orvex_fuzz_statefile
+# Every finding of .clang-tidy is an error, in our code (not Qt's, not
+# what moc and uic generate).
+run-clang-tidy -quiet -p "$build" "$here/(src|tests|fuzz|bench)/" > "$build/clang-tidy.log" 2>&1 || {
+  grep -E "error:|warning:" "$build/clang-tidy.log" | grep -v "warnings generated" | sort -u
+  echo "clang-tidy found the above" >&2
+  exit 1
+}
 
 fuzzer="$build/fuzz/orvex_fuzz_statefile"
 export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=0"

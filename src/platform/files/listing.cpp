@@ -107,7 +107,8 @@ int notifier()
     return g_notify;
 }
 
-void forget(Bytes folder)
+// By value: callers may pass a key of the map it erases from.
+void forget(Bytes folder) // NOLINT(performance-unnecessary-value-param)
 {
     const auto it = g_listings.find(folder);
     if (it == g_listings.end())
@@ -512,35 +513,10 @@ int folderStatus(const Bytes &folder, struct stat &st)
     return error;
 }
 
-int namesInFolder(const Bytes &folder, QStringView name, bool wild, std::vector<Bytes> &out)
+// Reads a folder whose listing is not kept (or no longer holds), and keeps
+// what may be kept of it.
+int readListing(const Bytes &folder, QStringView name, bool wild, const Matcher &matches, std::vector<Bytes> &out)
 {
-    out.clear();
-    struct stat st;
-    if (const int error = folderStatus(folder, st))
-        return error;
-    if (!S_ISDIR(st.st_mode))
-        return ENOTDIR;
-    const Matcher matches(name, wild);
-
-    // A scope takes the folders as they were when it began: the changes
-    // reported since the last look-up are read once in it.
-    if (g_scopes == 0 || !g_noticedInScope) {
-        takeNotice();
-        g_noticedInScope = g_scopes > 0;
-    }
-    auto kept = g_listings.find(folder);
-    if (kept != g_listings.end()) {
-        if (kept->identity == Identity(st)) {
-            kept->lastUse = ++g_uses;
-            if (kept->digested)
-                return fromDigest(folder, *kept, name, matches, wild, out);
-            fromListing(*kept, matches, wild, out);
-            std::sort(out.begin(), out.end());
-            return 0;
-        }
-        forget(folder);
-    }
-
     timespec readAt{};
     ::clock_gettime(CLOCK_REALTIME, &readAt);
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -575,14 +551,14 @@ int namesInFolder(const Bytes &folder, QStringView name, bool wild, std::vector<
         if (readError == 0) {
             std::vector<Bytes> found = out;
             std::sort(found.begin(), found.end());
-            listing.answers.insert(answerKey(matches, name, wild), std::move(found));
+            listing.answers.emplace(answerKey(matches, name, wild), std::move(found));
         }
     }
     if (readError == 0 && (keep || scoped)) {
         listing.lastUse = ++g_uses;
         listing.watch = watch;
         listing.scoped = scoped;
-        g_listings.insert(folder, std::move(listing));
+        g_listings.emplace(folder, std::move(listing));
         if (watch >= 0 && !g_watched[watch].contains(folder))
             g_watched[watch].append(folder);
         evictIfFull();
@@ -595,6 +571,37 @@ int namesInFolder(const Bytes &folder, QStringView name, bool wild, std::vector<
     }
     std::sort(out.begin(), out.end());
     return 0;
+}
+
+int namesInFolder(const Bytes &folder, QStringView name, bool wild, std::vector<Bytes> &out)
+{
+    out.clear();
+    struct stat st;
+    if (const int error = folderStatus(folder, st))
+        return error;
+    if (!S_ISDIR(st.st_mode))
+        return ENOTDIR;
+    const Matcher matches(name, wild);
+
+    // A scope takes the folders as they were when it began: the changes
+    // reported since the last look-up are read once in it.
+    if (g_scopes == 0 || !g_noticedInScope) {
+        takeNotice();
+        g_noticedInScope = g_scopes > 0;
+    }
+    auto kept = g_listings.find(folder);
+    if (kept != g_listings.end()) {
+        if (kept->identity == Identity(st)) {
+            kept->lastUse = ++g_uses;
+            if (kept->digested)
+                return fromDigest(folder, *kept, name, matches, wild, out);
+            fromListing(*kept, matches, wild, out);
+            std::sort(out.begin(), out.end());
+            return 0;
+        }
+        forget(folder);
+    }
+    return readListing(folder, name, wild, matches, out);
 }
 
 void beginLookupScope()

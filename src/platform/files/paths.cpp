@@ -163,7 +163,7 @@ detail::Bytes mappedDrive(QChar letter)
     if (it != g_scopedMap.targets.cend())
         return *it;
     // The map read once tells at once of the letters it lacks.
-    const detail::Bytes target = driveLetters().contains(QString(letter.toUpper())) ? readMappedDrive(letter)
+    detail::Bytes target = driveLetters().contains(QString(letter.toUpper())) ? readMappedDrive(letter)
                                                                                    : detail::Bytes();
     g_scopedMap.targets.insert(letter, target);
     return target;
@@ -190,7 +190,7 @@ detail::Bytes readMappedDrive(QChar letter)
         if (detail::statHost(it->second, again) && again.st_dev == st.st_dev && again.st_ino == st.st_ino)
             return it->second;
     }
-    const detail::Bytes target = detail::realPath(entryPath);
+    detail::Bytes target = detail::realPath(entryPath);
     if (target.isEmpty())
         return {};
     known.insert(letter, {entryPath, target});
@@ -370,7 +370,7 @@ Bytes realPath(const Bytes &path)
     const auto it = g_scopedMap.realPaths.constFind(path);
     if (it != g_scopedMap.realPaths.cend())
         return *it;
-    const Bytes real = realPathOnDisk(path);
+    Bytes real = realPathOnDisk(path);
     g_scopedMap.realPaths.insert(path, real);
     return real;
 }
@@ -414,14 +414,14 @@ Bytes storedName(const Bytes &folder, QStringView name)
     const auto it = g_scopedMap.storedNames.constFind(key);
     if (it != g_scopedMap.storedNames.cend())
         return *it;
-    const Bytes stored = storedNameOnDisk(folder, name);
+    Bytes stored = storedNameOnDisk(folder, name);
     g_scopedMap.storedNames.insert(key, stored);
     return stored;
 }
 
 Bytes storedNameOnDisk(const Bytes &folder, QStringView name)
 {
-    const Bytes written = hostBytes(name);
+    Bytes written = hostBytes(name);
     struct stat st;
     const bool asWritten = lstatHost(join(folder, written), st);
     if (asWritten && !ignoresCase(st.st_dev, folder))
@@ -572,7 +572,7 @@ QString windowsPathOf(const QString &hostPath)
     QStringList parts;
     applyParts(parts, hostText(path), false);
     const detail::Bytes clean = QByteArrayLiteral("/") + hostBytes(parts.join(QLatin1Char('/')));
-    const QString cleanText = hostText(clean);
+    QString cleanText = hostText(clean);
 
     // The canonical form of a path that may not exist yet: its longest
     // existing ancestor made canonical, the rest as written.
@@ -598,7 +598,7 @@ QString windowsPathOf(const QString &hostPath)
     while (rest.startsWith(QLatin1Char('/')))
         rest.remove(0, 1);
     rest.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    const QString text = QString(drive->letter) + QStringLiteral(":\\") + rest;
+    QString text = QString(drive->letter) + QStringLiteral(":\\") + rest;
     // A name the desktop could not take stays a host path, which reads back.
     if (invalidText(text) || holdsKeptBytes(text))
         return cleanText;
