@@ -22,8 +22,8 @@
 
 void TForm1::FormCreate(QObject *)
 {
-    platform::CreateDir(QStringLiteral("Data"));
-    platform::CreateDir(QStringLiteral("Logs"));
+    platform::CreateOwnDir(QStringLiteral("Data"));
+    platform::CreateOwnDir(QStringLiteral("Logs"));
     // What a run killed while putting a new file in place left behind.
     const QString program = platform::programFolder();
     for (const QString &own : {QStringLiteral("Data"), QStringLiteral("Logs"), QStringLiteral("Viruses\\Ar1\\File1.vir"),

@@ -84,7 +84,7 @@ void FilterCopyFile(const QString &source, const QString &destination, const TBy
 void TForm1::JvXPBar2Items4Click(QObject *)
 {
     const QString cureds = programFolder() + QStringLiteral("Cureds");
-    CreateDir(cureds);
+    CreateOwnDir(cureds);
     // The file where the scan found it, read and never changed.
     const QString source = treatment::selectedFoundAt(*Viruses1).keptText();
     if (Viruses1->selectedIndex() < 0)

@@ -75,9 +75,9 @@ void TForm1::JvXPBar2Items0Click(QObject *)
     // A link planted for one of the program's own folders would send the
     // detection elsewhere, and nothing is made through one: nothing moves
     // then.
-    CreateDir(QStringLiteral("Viruses"));
+    CreateOwnDir(QStringLiteral("Viruses"));
     requireOwnFolder(QStringLiteral("Viruses"));
-    CreateDir(QStringLiteral("Viruses\\Ar1"));
+    CreateOwnDir(QStringLiteral("Viruses\\Ar1"));
     requireOwnFolder(QStringLiteral("Viruses\\Ar1"));
     requireOwnFolder(QStringLiteral("Viruses\\Ar1\\File1.vir"));
     // The second name is normally not there and the shell passes it over;

@@ -2,6 +2,7 @@
 
 #include "platform/files/attributes.h"
 
+#include "platform/files/handles.h"
 #include "platform/files/host.h"
 #include "platform/files/paths.h"
 #include "platform/services.h"
@@ -196,6 +197,18 @@ bool CreateDir(const QString &path, QString *reason)
     if (::mkdir(resolved.host.constData(), 0777) != 0)
         return failWith(reason, errno);
     return true;
+}
+
+bool CreateOwnDir(const QString &path)
+{
+    const detail::Resolved resolved = detail::resolve(path);
+    if (resolved.error)
+        return false;
+    const HostPath folder = HostPath::fromBytes(resolved.host);
+    // Never one made behind a link that stands for a level above it.
+    if (ownFolderError(folder.parent()) != 0)
+        return false;
+    return ::mkdir(resolved.host.constData(), 0777) == 0;
 }
 
 bool FileExists(const QString &path)

@@ -33,6 +33,10 @@ bool FileSetAttr(const QString &path, int attr, QString *reason = nullptr);
 bool DeleteFile(const QString &path, QString *reason = nullptr);
 bool RemoveDir(const QString &path, QString *reason = nullptr);
 bool CreateDir(const QString &path, QString *reason = nullptr);
+// CreateDir for a folder the program keeps for itself under the program
+// folder or the current folder: nothing is made when a level above it is a
+// link (see ownFolderError), so that nothing lands behind one.
+bool CreateOwnDir(const QString &path);
 bool FileExists(const QString &path);
 bool DirectoryExists(const QString &path);
 // Makes sure that `path`, a folder the program keeps for itself, is not a

@@ -48,6 +48,14 @@ enum class EntryKind { Missing, File, Folder, Link, Special };
 
 EntryKind entryKindOf(const HostPath &path);
 
+// Whether `folder`, one the program keeps for itself, is a real folder at
+// every level below the place it lives in: the program folder or the
+// current folder, the nearer one that holds it; a folder in neither is
+// looked at alone. 0, ELOOP for a level that is a link (a link planted above
+// a folder sends everything under it elsewhere just as well), ENOTDIR for
+// one that is no folder, or the errno of a level that is not there.
+int ownFolderError(const HostPath &folder);
+
 struct FolderEntry {
     QByteArray name;    // the stored bytes
     int attributes = 0; // the attribute word, as FileGetAttr gives it

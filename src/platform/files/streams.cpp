@@ -2,6 +2,7 @@
 
 #include "platform/files/streams.h"
 
+#include "platform/files/handles.h"
 #include "platform/files/host.h"
 #include "platform/files/paths.h"
 #include "platform/services.h"
@@ -289,17 +290,16 @@ int ReplacingWriter::open(const QString &path, FolderLinks links)
         return resolved.error;
     const Bytes folder = detail::parentOf(m_target);
     struct stat st;
-    if (!detail::lstatHost(folder, st))
+    if (links == FolderLinks::Refuse) {
+        // A folder planted as a link, at any level of the program's own,
+        // would send the new file somewhere else.
+        if (const int error = ownFolderError(HostPath::fromBytes(folder)))
+            return error;
+    } else if (!detail::statHost(folder, st)) {
         return errno;
-    // A folder planted as a link would send the new file somewhere else.
-    if (S_ISLNK(st.st_mode)) {
-        if (links == FolderLinks::Refuse)
-            return ELOOP;
-        if (!detail::statHost(folder, st))
-            return errno;
-    }
-    if (!S_ISDIR(st.st_mode))
+    } else if (!S_ISDIR(st.st_mode)) {
         return ENOTDIR;
+    }
     const bool there = detail::lstatHost(m_target, st);
     if (there && S_ISDIR(st.st_mode))
         return EISDIR;
@@ -502,7 +502,8 @@ void ReplacingWriter::discard()
 void removeLeftoverTemporaries(const QString &folder)
 {
     const detail::Resolved resolved = detail::resolve(folder);
-    if (resolved.error)
+    // What lies behind a planted link is not ours to tidy.
+    if (resolved.error || ownFolderError(HostPath::fromBytes(resolved.host)) != 0)
         return;
     const int fd = ::open(resolved.host.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
