@@ -11,7 +11,6 @@
 
 #include <QLabel>
 
-#include <cerrno>
 #include <memory>
 
 
@@ -36,7 +35,7 @@ TByteSet CureKeptSet()
 void FilterCopyFile(const QString &source, const QString &destination, const TByteSet &kept)
 {
     using namespace treatment;
-    const auto raise = [](int errorNumber) { throw Error(ioErrorText(errorNumber)); };
+    const auto raise = [](FileError error) { throw Error(error.ioText()); };
 
     // Both blocks taken once, and given back on every way out.
     const std::unique_ptr<std::uint8_t[]> in(new std::uint8_t[CopyBlock]);
@@ -44,11 +43,11 @@ void FilterCopyFile(const QString &source, const QString &destination, const TBy
     const KeepTable table(kept);
 
     BlockReader reader;
-    if (const int error = reader.open(source))
+    if (const FileError error = reader.open(source))
         raise(error);
     // The destination is touched only once the source is open.
     ReplacingWriter writer;
-    if (const int error = writer.open(destination))
+    if (const FileError error = writer.open(destination))
         raise(error);
     // The copy is never larger than its source: room for it at once, rather
     // than block by block as the writes come.
@@ -58,26 +57,26 @@ void FilterCopyFile(const QString &source, const QString &destination, const TBy
     do {
         n = reader.read(reinterpret_cast<char *>(in.get()), qint64(CopyBlock));
         if (n < 0)
-            raise(errno);
+            raise(reader.lastError());
         if (filterCopyTrace)
             filterCopyTrace->reads.push_back(n);
         const std::size_t k = filterBlock(in.get(), std::size_t(n), out.get(), table);
         if (k > 0) {
             if (filterCopyTrace)
                 filterCopyTrace->writes.push_back(qint64(k));
-            if (const int error = writer.write(reinterpret_cast<const char *>(out.get()), qint64(k)))
+            if (const FileError error = writer.write(reinterpret_cast<const char *>(out.get()), qint64(k)))
                 raise(error);
         }
     } while (n == qint64(CopyBlock));
 
-    if (const int error = reader.close())
+    if (const FileError error = reader.close())
         raise(error);
     // The previous copy, once replaced, is given back bit by bit after the
     // click rather than all at once inside it.
     const platform::HeldOldFile previous(writer.target());
     // The cured copy is a fresh result the user looks at, not state to
     // survive a power cut: not worth waiting for the disk.
-    if (const int error = writer.commit(ReplacingWriter::NoFlush))
+    if (const FileError error = writer.commit(ReplacingWriter::NoFlush))
         raise(error);
 }
 
