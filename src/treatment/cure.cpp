@@ -32,7 +32,11 @@ TByteSet CureKeptSet()
     return kept;
 }
 
-void FilterCopyFile(const QString &source, const QString &destination, const TByteSet &kept)
+namespace {
+
+// Paths as program paths or as exact host paths, each opened as it is.
+template <class Path>
+void filterCopy(const Path &source, const Path &destination, const TByteSet &kept)
 {
     using namespace treatment;
     const auto raise = [](FileError error) { throw Error(error.ioText()); };
@@ -80,15 +84,28 @@ void FilterCopyFile(const QString &source, const QString &destination, const TBy
         raise(error);
 }
 
+} // namespace
+
+void FilterCopyFile(const QString &source, const QString &destination, const TByteSet &kept)
+{
+    filterCopy(source, destination, kept);
+}
+
+void FilterCopyFile(const HostPath &source, const HostPath &destination, const TByteSet &kept)
+{
+    filterCopy(source, destination, kept);
+}
+
 void TForm1::JvXPBar2Items4Click(QObject *)
 {
-    const QString cureds = programFolder() + QStringLiteral("Cureds");
+    // Exactly the folder made here, never one that differs in letter case.
+    const HostPath cureds = programFolderPath().child("Cureds");
     CreateOwnDir(cureds);
     // The file where the scan found it, read and never changed.
-    const QString source = treatment::selectedFoundAt(*Viruses1).keptText();
+    const HostPath source = treatment::selectedFoundAt(*Viruses1);
     if (Viruses1->selectedIndex() < 0)
         return;
-    FilterCopyFile(source, cureds + QStringLiteral("/NEW.novir"), CureKeptSet());
+    FilterCopyFile(source, cureds.child("NEW.novir"), CureKeptSet());
 }
 
 void TForm1::InfoVirusClick(QObject *)

@@ -202,13 +202,15 @@ bool CreateDir(const QString &path, QString *reason)
 bool CreateOwnDir(const QString &path)
 {
     const detail::Resolved resolved = detail::resolve(path);
-    if (resolved.error)
-        return false;
-    const HostPath folder = HostPath::fromBytes(resolved.host);
+    return !resolved.error && CreateOwnDir(HostPath::fromBytes(resolved.host));
+}
+
+bool CreateOwnDir(const HostPath &folder)
+{
     // Never one made behind a link that stands for a level above it.
-    if (ownFolderError(folder.parent()) != 0)
+    if (folder.isEmpty() || ownFolderError(folder.parent()) != 0)
         return false;
-    return ::mkdir(resolved.host.constData(), 0777) == 0;
+    return ::mkdir(folder.c_str(), 0777) == 0;
 }
 
 bool FileExists(const QString &path)
@@ -221,10 +223,16 @@ bool FileExists(const QString &path)
 void requireOwnFolder(const QString &path)
 {
     const detail::Resolved resolved = detail::resolve(path);
-    struct stat st;
-    if (resolved.error || !detail::lstatHost(resolved.host, st) || !S_ISLNK(st.st_mode))
+    if (!resolved.error)
+        requireOwnFolder(HostPath::fromBytes(resolved.host));
+}
+
+void requireOwnFolder(const HostPath &path)
+{
+    if (entryKindOf(path) != EntryKind::Link)
         return;
-    throw Error(QStringLiteral("Cannot create folder \"%1\". It is a link to another place").arg(resolved.shown));
+    throw Error(QStringLiteral("Cannot create folder \"%1\". It is a link to another place")
+                    .arg(shownText(path.keptText())));
 }
 
 bool DirectoryExists(const QString &path)

@@ -92,6 +92,16 @@ QString HostPath::windowsText() const
     return shownText(windowsPathOf(keptText()));
 }
 
+HostPath programFolderPath()
+{
+    return HostPath::fromKept(programFolder());
+}
+
+HostPath currentFolderPath()
+{
+    return HostPath::fromKept(currentFolder());
+}
+
 EntryKind entryKindOf(const HostPath &path)
 {
     struct stat st;
@@ -105,8 +115,7 @@ int ownFolderError(const HostPath &folder)
     if (folder.isEmpty())
         return ENOENT;
     HostPath base;
-    for (const QString &place : {programFolder(), currentFolder()}) {
-        const HostPath candidate = HostPath::fromKept(place);
+    for (const HostPath &candidate : {programFolderPath(), currentFolderPath()}) {
         const QByteArray &bytes = candidate.bytes();
         const bool holds = folder == candidate || bytes == "/" || folder.bytes().startsWith(bytes + '/');
         if (!candidate.isEmpty() && holds && bytes.size() > base.bytes().size())

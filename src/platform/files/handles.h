@@ -43,6 +43,12 @@ private:
     QByteArray m_bytes;
 };
 
+// The program folder and the current folder (see paths.h) as exact host
+// paths, so that what the program builds under them names exactly the
+// folders it made: never one that differs in letter case.
+HostPath programFolderPath();
+HostPath currentFolderPath();
+
 // What an entry is, taken without following a link.
 enum class EntryKind { Missing, File, Folder, Link, Special };
 

@@ -182,9 +182,17 @@ FileError BlockReader::open(const QString &path)
     const detail::Resolved resolved = detail::resolve(path);
     if (resolved.error || path.isEmpty())
         return FileError(ENOENT);
+    return open(HostPath::fromBytes(resolved.host));
+}
+
+FileError BlockReader::open(const HostPath &path)
+{
+    close();
+    if (path.isEmpty())
+        return FileError(ENOENT);
     // A device or FIFO is refused without waiting on it: opening a FIFO
     // waits for a writer, and a device may never end.
-    m_fd = openRegularForReading(resolved.host);
+    m_fd = openRegularForReading(path.bytes());
     if (m_fd >= 0)
         return {};
     return errno == NotARegularFile ? FileError::notARegularFile() : FileError::fromErrno();
@@ -282,13 +290,24 @@ ReplacingWriter::~ReplacingWriter()
 
 FileError ReplacingWriter::open(const QString &path, FolderLinks links)
 {
+    const detail::Resolved resolved = detail::resolve(path);
+    if (!resolved.error)
+        return open(HostPath::fromBytes(resolved.host), links);
     discard();
     m_folderRefused = false;
-    const detail::Resolved resolved = detail::resolve(path);
     m_shown = resolved.shown;
-    m_target = resolved.host;
-    if (resolved.error)
-        return FileError(resolved.error);
+    m_target.clear();
+    return FileError(resolved.error);
+}
+
+FileError ReplacingWriter::open(const HostPath &path, FolderLinks links)
+{
+    discard();
+    m_folderRefused = false;
+    m_shown = shownText(path.keptText());
+    m_target = path.bytes();
+    if (path.isEmpty())
+        return FileError(ENOENT);
     const Bytes folder = detail::parentOf(m_target);
     struct stat st;
     if (links == FolderLinks::Refuse) {

@@ -19,6 +19,8 @@
 
 namespace platform {
 
+class HostPath;
+
 class FileStream {
 public:
     // Opens an existing regular file for reading: throws Error ("Cannot
@@ -49,6 +51,7 @@ public:
     // also for a path that names no file at all, notARegularFile() for a
     // special file).
     FileError open(const QString &path);
+    FileError open(const HostPath &path);
     // Reads up to count bytes, fewer only at the end of the file; returns
     // the count read, or -1, lastError() then telling why.
     qint64 read(char *buffer, qint64 count);
@@ -85,6 +88,8 @@ public:
     ReplacingWriter &operator=(const ReplacingWriter &) = delete;
 
     FileError open(const QString &path, FolderLinks links = FolderLinks::Refuse);
+    // The target by its exact bytes, as the program built it.
+    FileError open(const HostPath &path, FolderLinks links = FolderLinks::Refuse);
     // Writes the whole buffer, with one call to the system where it can.
     FileError write(const char *buffer, qint64 count);
     // Asks the file system, after open(), for room for up to `bytes` bytes
