@@ -172,6 +172,7 @@ private slots:
     void readOnlyProgramFolderAtExit();
     void plantedLinksForOwnFoldersAreRefused_data();
     void plantedLinksForOwnFoldersAreRefused();
+    void foldersOfTheUserThatDifferOnlyInCase();
     void scanBarIsWrittenBeforeTheActionsBar();
     void exitKilledMidwayKeepsThePreviousFilesWhole();
     void levelFileThatWouldLockOrHideTheLevel_data();
@@ -508,6 +509,30 @@ void StateFilesTest::plantedLinksForOwnFoldersAreRefused()
     };
     QCOMPARE(elsewhere(snapshotOf(QFile::encodeName(f.root()))), elsewhere(before));
     QVERIFY(QFileInfo(host(planted)).isSymLink());
+}
+
+// Logs and Data are made by exactly these names: a LOGS or a DATA of the
+// user's is another folder, and the log does not go into it.
+void StateFilesTest::foldersOfTheUserThatDifferOnlyInCase()
+{
+    OrvexFixture f;
+    const QString cwd = f.currentFolder();
+    f.createFile(cwd + "/LOGS/Scan.log", "the user's log");
+    f.createFile(cwd + "/DATA/notes.txt", "the user's notes");
+    const QByteArray root = QFile::encodeName(f.root());
+    const TreeSnapshot before = snapshotOf(root);
+    f.start();
+    f.stop();
+
+    QVERIFY(QFileInfo(cwd + "/Data").isDir());
+    QVERIFY(QFileInfo(cwd + "/Logs/Scan.log").isFile());
+    const auto theUsers = [&](const TreeSnapshot &s) {
+        TreeSnapshot rest = without(s, QFile::encodeName(f.programFolder()));
+        for (const char *own : {"/Data", "/Logs"})
+            rest = without(rest, QFile::encodeName(cwd + own));
+        return rest;
+    };
+    QCOMPARE(theUsers(snapshotOf(root)), theUsers(before));
 }
 
 // With the scan bar's file read-only, the first box of the main window names
