@@ -79,6 +79,9 @@ HostPath HostPath::parent() const
 
 HostPath HostPath::child(QByteArrayView name) const
 {
+    // Under no place is no place, never the root of the host.
+    if (isEmpty())
+        return {};
     return fromBytes(detail::join(m_bytes, name));
 }
 

@@ -31,6 +31,7 @@ public:
     const char *c_str() const { return m_bytes.constData(); }
     QByteArray name() const;
     HostPath parent() const;
+    // Empty under an empty path (a current folder that is gone).
     HostPath child(QByteArrayView name) const;
     // The kept text, lossless.
     QString keptText() const;
