@@ -747,6 +747,9 @@ void TestFiles::goneCurrentFolder()
     QVERIFY(!CreateDir(QStringLiteral("Data"), &reason));
     QCOMPARE(reason, systemErrorText(ENOENT));
     QVERIFY(!hostPathOf(QStringLiteral("\\Logs\\Scan.log")));
+    QVERIFY(currentFolderPath().isEmpty());
+    QVERIFY(currentFolderPath().child("Viruses").isEmpty());
+    QVERIFY(!CreateOwnDir(currentFolderPath().child("Logs")));
     TSearchRec rec;
     QCOMPARE(FindFirst(QStringLiteral("Copy.exe"), 0, rec), kPathNotFound);
     QCOMPARE(FindFirst(QStringLiteral("C:\\Copy.exe"), 0, rec), 0);

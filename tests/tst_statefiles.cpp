@@ -4,6 +4,7 @@
 
 #include "fixture.h"
 #include "killedchild.h"
+#include "treesnapshot.h"
 
 #include "platform/colors.h"
 #include "platform/files.h"
@@ -29,6 +30,7 @@
 #include <QSlider>
 #include <QTest>
 
+#include <cerrno>
 #include <cstdio>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -168,6 +170,9 @@ private slots:
     void damagedFilesAtStart();
     void anotherCurrentFolder();
     void readOnlyProgramFolderAtExit();
+    void plantedLinksForOwnFoldersAreRefused_data();
+    void plantedLinksForOwnFoldersAreRefused();
+    void foldersOfTheUserThatDifferOnlyInCase();
     void scanBarIsWrittenBeforeTheActionsBar();
     void exitKilledMidwayKeepsThePreviousFilesWhole();
     void levelFileThatWouldLockOrHideTheLevel_data();
@@ -436,6 +441,98 @@ void StateFilesTest::readOnlyProgramFolderAtExit()
     for (const QString &file : StateFiles)
         QCOMPARE(bytesOf(app + "/" + file), contentBefore[file]);
     QCOMPARE(bytesOf(app + "/Data/StScan.res"), level1);
+}
+
+void StateFilesTest::plantedLinksForOwnFoldersAreRefused_data()
+{
+    QTest::addColumn<QString>("planted");     // "app/..." or "cwd/...", a link to the user's folder
+    QTest::addColumn<bool>("userSetThere");   // the user's folder holds a UserSet with a name like a leftover
+    QTest::addColumn<QStringList>("refused"); // in the order of the boxes
+    QTest::addColumn<QStringList>("written");
+    const QStringList interfaceFiles{"app/Interface/Scan.orv", "app/Interface/Act.orv", "app/Interface/ListV.orv"};
+    // A link one level above the folder that holds the file sends it, and
+    // the folder made for it, elsewhere just as well.
+    QTest::newRow("Data") << "app/Data" << false
+                          << QStringList{"app/Data/System02.dll", "app/Data/Images.iml"}
+                          << interfaceFiles + QStringList{"cwd/Logs/Scan.log"};
+    QTest::newRow("Data, the user's folder holding a UserSet")
+        << "app/Data" << true << QStringList{"app/Data/System02.dll", "app/Data/Images.iml"}
+        << interfaceFiles + QStringList{"cwd/Logs/Scan.log"};
+    QTest::newRow("Data\\UserSet") << "app/Data/UserSet" << false << QStringList{"app/Data/UserSet/Path.upf"}
+                                   << interfaceFiles + QStringList{"app/Data/System02.dll", "app/Data/Images.iml",
+                                                                   "app/Data/System01.dll", "cwd/Logs/Scan.log"};
+    QTest::newRow("Interface") << "app/Interface" << false << QStringList{"app/Interface/Scan.orv"}
+                               << QStringList{"app/Data/System02.dll", "app/Data/SetColSch.orv", "cwd/Logs/Scan.log"};
+    QTest::newRow("Logs") << "cwd/Logs" << false << QStringList{"cwd/Logs/Scan.log"}
+                          << interfaceFiles + QStringList{"app/Data/System02.dll", "app/Data/UserSet/Path.upf"};
+}
+
+void StateFilesTest::plantedLinksForOwnFoldersAreRefused()
+{
+    QFETCH(QString, planted);
+    QFETCH(bool, userSetThere);
+    QFETCH(QStringList, refused);
+    QFETCH(QStringList, written);
+
+    OrvexFixture f;
+    const auto host = [&](QString path) {
+        return path.replace(0, 3, path.startsWith("app") ? f.programFolder() : f.currentFolder());
+    };
+    const QString mine = f.root() + "/mine";
+    f.createFile(mine + "/thesis.odt", "the user's");
+    if (userSetThere)
+        f.createFile(mine + "/UserSet/.Path.upf.orvex-abc123", "the user's too");
+    QVERIFY(QDir(host(planted)).removeRecursively());
+    QVERIFY(QDir().mkpath(QFileInfo(host(planted)).path()));
+    QVERIFY(QFile::link(mine, host(planted)));
+    const TreeSnapshot before = snapshotOf(QFile::encodeName(f.root()));
+
+    f.start();
+    for (const QString &file : written)
+        QFile::remove(host(file));
+    f.dialogs.shown.clear();
+    f.stop();
+
+    QStringList boxes;
+    for (const QString &file : refused)
+        boxes << "Cannot create file \"" + host(file) + "\". " + platform::systemErrorText(ELOOP) + ".";
+    QCOMPARE(f.dialogs.errors(), boxes);
+    for (const QString &file : written)
+        QVERIFY2(QFileInfo(host(file)).isFile() && !QFileInfo(host(file)).isSymLink(), qPrintable(file));
+    // Nothing but the program's own files changed, and nothing behind the
+    // link: no folder made, no file written, none tidied away.
+    const auto elsewhere = [&](const TreeSnapshot &s) {
+        TreeSnapshot rest = without(s, QFile::encodeName(f.programFolder()));
+        for (const char *own : {"/Data", "/Logs"})
+            rest = without(rest, QFile::encodeName(f.currentFolder() + own));
+        return rest;
+    };
+    QCOMPARE(elsewhere(snapshotOf(QFile::encodeName(f.root()))), elsewhere(before));
+    QVERIFY(QFileInfo(host(planted)).isSymLink());
+}
+
+// Logs and Data are made by exactly these names: a LOGS or a DATA of the
+// user's is another folder, and the log does not go into it.
+void StateFilesTest::foldersOfTheUserThatDifferOnlyInCase()
+{
+    OrvexFixture f;
+    const QString cwd = f.currentFolder();
+    f.createFile(cwd + "/LOGS/Scan.log", "the user's log");
+    f.createFile(cwd + "/DATA/notes.txt", "the user's notes");
+    const QByteArray root = QFile::encodeName(f.root());
+    const TreeSnapshot before = snapshotOf(root);
+    f.start();
+    f.stop();
+
+    QVERIFY(QFileInfo(cwd + "/Data").isDir());
+    QVERIFY(QFileInfo(cwd + "/Logs/Scan.log").isFile());
+    const auto theUsers = [&](const TreeSnapshot &s) {
+        TreeSnapshot rest = without(s, QFile::encodeName(f.programFolder()));
+        for (const char *own : {"/Data", "/Logs"})
+            rest = without(rest, QFile::encodeName(cwd + own));
+        return rest;
+    };
+    QCOMPARE(theUsers(snapshotOf(root)), theUsers(before));
 }
 
 // With the scan bar's file read-only, the first box of the main window names

@@ -135,6 +135,8 @@ private slots:
     void quarantineNeverTakesWhatTheScanDidNotFind();
     void quarantineRefusesPlantedLinks_data();
     void quarantineRefusesPlantedLinks();
+    void ownFoldersAreTakenByTheirExactNames_data();
+    void ownFoldersAreTakenByTheirExactNames();
     void vanishedDetectionHasNoLookAlike_data();
     void vanishedDetectionHasNoLookAlike();
     void cureOfASpecialFile_data();
@@ -746,6 +748,41 @@ void TreatmentTest::quarantineRefusesPlantedLinks()
              QStringList{QString("Cannot create folder \"%1\". It is a link to another place.").arg(link)});
     QCOMPARE(contentOf(s.copy), Example);
     QCOMPARE(entriesOf(elsewhere), QStringList());
+}
+
+void TreatmentTest::ownFoldersAreTakenByTheirExactNames_data()
+{
+    QTest::addColumn<Treatment>("treatment");
+    QTest::addColumn<QString>("lookAlike"); // "app/..." or "cwd/...", a folder of the user's
+    QTest::addColumn<QString>("written");   // what the treatment makes
+    QTest::newRow("cure") << Treatment::Cure << "app/CUREDS" << "app/Cureds/NEW.novir";
+    QTest::newRow("quarantine") << Treatment::Quarantine << "cwd/VIRUSES" << "cwd/Viruses/Ar1/File1.vir/Copy.exe";
+}
+
+// A folder whose name differs from one of the program's own only in letter
+// case is another folder here, the user's: nothing goes into it.
+void TreatmentTest::ownFoldersAreTakenByTheirExactNames()
+{
+    QFETCH(Treatment, treatment);
+    QFETCH(QString, lookAlike);
+    QFETCH(QString, written);
+
+    Scanned s;
+    const auto host = [&](QString path) {
+        return path.replace(0, 3, path.startsWith("app") ? s.f.programFolder() : s.f.currentFolder());
+    };
+    s.f.createFile(host(lookAlike) + "/Ar1/notes.txt", "the user's");
+    const QByteArray root = QFile::encodeName(s.f.root());
+    const TreeSnapshot before = snapshotOf(root);
+    pick(0);
+    press(treatment, Via::Menu);
+
+    QCOMPARE(s.f.dialogs.shown.size(), 0);
+    QCOMPARE(contentOf(host(written)), treatment == Treatment::Cure ? ExampleCured : Example);
+    const QString made = host(written.section('/', 0, 1));
+    // Only the detection moved into quarantine is gone from where it was.
+    const QByteArray moved = treatment == Treatment::Quarantine ? QFile::encodeName(s.copy) : QByteArray("-");
+    QCOMPARE(without(without(snapshotOf(root), QFile::encodeName(made)), moved), without(before, moved));
 }
 
 void TreatmentTest::vanishedDetectionHasNoLookAlike_data()

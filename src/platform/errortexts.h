@@ -1,10 +1,12 @@
 #pragma once
 // The one place where failures become words: the system's own reason, the
 // shell's Russian wording, and the short texts of the input/output error.
-// Failures travel as errno values, or as one of the program's own codes
-// below for what no errno value says.
+// Failures travel as FileError values: an errno value, or one of the
+// program's own codes below for what no errno value says.
 
 #include <QString>
+
+#include <cerrno>
 
 namespace platform {
 
@@ -22,5 +24,30 @@ QString systemErrorText(int errorNumber);
 QString shellReasonText(int errorNumber);
 // The text of the input/output error ("File not found", "Access denied").
 QString ioErrorText(int errorNumber);
+
+// A failure of a file reader or writer, or of the shell's copy: empty when
+// there is none, so that `if (const FileError e = ...)` reads as it should.
+class FileError {
+public:
+    constexpr FileError() = default;
+    constexpr explicit FileError(int code) : m_code(code) {}
+    // What the last failed system call left in errno.
+    static FileError fromErrno() { return FileError(errno); }
+    static constexpr FileError notARegularFile() { return FileError(kNotARegularFile); }
+    static constexpr FileError sourceChanged() { return FileError(kSourceChanged); }
+    static constexpr FileError folderAcrossDisks() { return FileError(kFolderAcrossDisks); }
+
+    constexpr explicit operator bool() const { return m_code != 0; }
+    // The errno value or the program's own code.
+    constexpr int code() const { return m_code; }
+    friend constexpr bool operator==(FileError, FileError) = default;
+
+    QString text() const { return systemErrorText(m_code); }
+    QString shellText() const { return shellReasonText(m_code); }
+    QString ioText() const { return ioErrorText(m_code); }
+
+private:
+    int m_code = 0;
+};
 
 } // namespace platform

@@ -50,7 +50,7 @@ QStringList namesOfList(const char *list)
 namespace {
 
 // Not a failure: the user stopped the operation.
-constexpr int kCancelledNow = -3;
+constexpr FileError kCancelledNow{-3};
 
 constexpr qint64 kCopyChunk = 1 << 20;
 constexpr qint64 kProgressAfterMs = 1000;
@@ -116,19 +116,19 @@ bool present(const Bytes &host)
     return ::lstat(host.constData(), &st) == 0;
 }
 
-// Makes a folder and the folders above it that are missing: 0 or an errno.
-int makePath(const Bytes &folder)
+// Makes a folder and the folders above it that are missing.
+FileError makePath(const Bytes &folder)
 {
     struct stat st;
     if (::stat(folder.constData(), &st) == 0)
-        return S_ISDIR(st.st_mode) ? 0 : EEXIST;
+        return S_ISDIR(st.st_mode) ? FileError() : FileError(EEXIST);
     const Bytes parent = parentOf(folder);
     if (parent != folder && parent != "." && parent != "/")
-        if (const int error = makePath(parent))
+        if (const FileError error = makePath(parent))
             return error;
     if (::mkdir(folder.constData(), 0777) != 0 && errno != EEXIST)
-        return errno;
-    return 0;
+        return FileError::fromErrno();
+    return {};
 }
 
 // "Copy (2).exe", "Copy (3).exe", ...: the first of these that is free.
@@ -203,32 +203,32 @@ bool sameAndUnchanged(const struct stat &a, const struct stat &b)
 // writer: the copy takes the source's permissions, DOS attributes and
 // times, is flushed to disk, and is named at `to` only if the source is
 // still the same file, unchanged, and the copy holds all of it. `opened`
-// tells what the copy was made of. Returns 0, an errno value, or one of our
-// own codes; on failure nothing is left at `to`.
-int copyWhole(const Bytes &from, const Bytes &to, Progress &progress, struct stat &opened)
+// tells what the copy was made of. Returns no error, or why (an errno value
+// or one of our own codes); on failure nothing is left at `to`.
+FileError copyWhole(const Bytes &from, const Bytes &to, Progress &progress, struct stat &opened)
 {
     // A FIFO or device is never opened: it could wait, or never end.
     if (::lstat(from.constData(), &opened) != 0)
-        return errno;
+        return FileError::fromErrno();
     if (!S_ISREG(opened.st_mode))
-        return kNotARegularFile;
+        return FileError::notARegularFile();
     const int in = ::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (in < 0)
-        return errno;
+        return FileError::fromErrno();
     struct Fd {
         int fd;
         ~Fd() { ::close(fd); }
     } source{in};
     if (::fstat(in, &opened) != 0)
-        return errno;
+        return FileError::fromErrno();
     if (!S_ISREG(opened.st_mode))
-        return kNotARegularFile;
+        return FileError::notARegularFile();
     ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
 
     ReplacingWriter copy;
-    if (const int error = copy.open(hostText(to)))
+    if (const FileError error = copy.open(hostText(to)))
         return error;
-    if (const int error = copy.copyMarksFrom(in))
+    if (const FileError error = copy.copyMarksFrom(in))
         return error;
     const QString shown = shownHost(from);
     std::vector<char> block(static_cast<size_t>(kCopyChunk));
@@ -238,11 +238,11 @@ int copyWhole(const Bytes &from, const Bytes &to, Progress &progress, struct sta
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return errno;
+            return FileError::fromErrno();
         }
         if (n == 0)
             break;
-        if (const int error = copy.write(block.data(), n))
+        if (const FileError error = copy.write(block.data(), n))
             return error;
         total += n;
         if (shellSeams().blockCopied)
@@ -251,64 +251,64 @@ int copyWhole(const Bytes &from, const Bytes &to, Progress &progress, struct sta
             return kCancelledNow;
     }
     // Only once the copy is on disk: bytes that came meanwhile count too.
-    return copy.commitNew([&]() {
+    return copy.commitNew([&] {
         struct stat now, there;
         if (::fstat(in, &now) != 0 || ::lstat(from.constData(), &there) != 0)
-            return int(kSourceChanged);
+            return FileError::sourceChanged();
         if (!sameAndUnchanged(opened, now) || !sameAndUnchanged(opened, there) || total != opened.st_size)
-            return int(kSourceChanged);
-        return 0;
+            return FileError::sourceChanged();
+        return FileError();
     });
 }
 
 // A link is copied as a link: what it leads to is never read or written.
-int copyLink(const Bytes &from, const Bytes &to)
+FileError copyLink(const Bytes &from, const Bytes &to)
 {
     QByteArray target(4096, Qt::Uninitialized);
     const ssize_t n = ::readlink(from.constData(), target.data(), size_t(target.size()));
     if (n < 0)
-        return errno;
+        return FileError::fromErrno();
     target.truncate(n);
     if (::symlink(target.constData(), to.constData()) != 0)
-        return errno;
+        return FileError::fromErrno();
     syncFolderOf(to);
-    return 0;
+    return {};
 }
 
-int copyEntry(const Bytes &from, const Bytes &to, Progress &progress, struct stat &opened)
+FileError copyEntry(const Bytes &from, const Bytes &to, Progress &progress, struct stat &opened)
 {
     if (::lstat(from.constData(), &opened) != 0)
-        return errno;
+        return FileError::fromErrno();
     if (S_ISLNK(opened.st_mode))
         return copyLink(from, to);
     if (S_ISDIR(opened.st_mode))
-        return kFolderAcrossDisks;
+        return FileError::folderAcrossDisks();
     return copyWhole(from, to, progress, opened);
 }
 
-int moveEntry(const Bytes &from, const Bytes &to, Progress &progress)
+FileError moveEntry(const Bytes &from, const Bytes &to, Progress &progress)
 {
-    const int error = shellSeams().moveEntry ? shellSeams().moveEntry(hostText(from), hostText(to))
-                                             : detail::renameNoReplace(from, to);
-    if (error != EXDEV)
+    const FileError error(shellSeams().moveEntry ? shellSeams().moveEntry(hostText(from), hostText(to))
+                                                 : detail::renameNoReplace(from, to));
+    if (error != FileError(EXDEV))
         return error;
     // Another file system: a whole copy first, the source goes last, and
     // only while it is still the file that was copied.
     struct stat copied;
-    if (const int failed = copyEntry(from, to, progress, copied))
+    if (const FileError failed = copyEntry(from, to, progress, copied))
         return failed;
     struct stat now;
     if (::lstat(from.constData(), &now) != 0 || now.st_dev != copied.st_dev || now.st_ino != copied.st_ino) {
         ::unlink(to.constData());
-        return kSourceChanged;
+        return FileError::sourceChanged();
     }
     if (::unlink(from.constData()) != 0) {
-        const int removal = errno;
+        const FileError removal = FileError::fromErrno();
         ::unlink(to.constData());
         return removal;
     }
     syncFolderOf(from);
-    return 0;
+    return {};
 }
 
 // The host path a name of a list stands for, as bytes.
@@ -357,14 +357,14 @@ int renameFile(ShellFileRequest &request, const QStringList &from, const QString
         target = join(parentOf(*target), freeName(parentOf(*target), nameOf(*target)));
     }
     Progress progress(request, sizeOf(*source));
-    const int error = moveEntry(*source, *target, progress);
+    const FileError error = moveEntry(*source, *target, progress);
     if (error == kCancelledNow) {
         request.anyOperationsAborted = true;
         return kShellCancelled;
     }
     if (error) {
-        tell(request, QStringLiteral("Не удается переименовать файл %1: %2.").arg(quoted(from.first()), shellReasonText(error)));
-        return error == EEXIST ? kShellTargetExists : kShellFailed;
+        tell(request, QStringLiteral("Не удается переименовать файл %1: %2.").arg(quoted(from.first()), error.shellText()));
+        return error == FileError(EEXIST) ? kShellTargetExists : kShellFailed;
     }
     return kShellOk;
 }
@@ -430,9 +430,9 @@ int prepareDestination(ShellFileRequest &request, const QString &verb, const QSt
         return kShellTargetExists;
     }
     if (!folderThere) {
-        if (const int error = makePath(destination)) {
+        if (const FileError error = makePath(destination)) {
             tell(request, QStringLiteral("Не удается создать папку %1: %2.")
-                              .arg(quoted(destinationName), shellReasonText(error)));
+                              .arg(quoted(destinationName), error.shellText()));
             return kShellFailed;
         }
     }
@@ -472,13 +472,13 @@ int transfer(ShellFileRequest &request, const QStringList &from, const QStringLi
             target = join(destination, freeName(destination, name));
         }
         struct stat copied;
-        const int error = request.operation == kShellMove ? moveEntry(source.host, target, progress)
-                                                          : copyEntry(source.host, target, progress, copied);
+        const FileError error = request.operation == kShellMove ? moveEntry(source.host, target, progress)
+                                                                : copyEntry(source.host, target, progress, copied);
         if (error == kCancelledNow)
             break;
         if (error) {
-            tell(request, QStringLiteral("Не удается %1 файл %2: %3.").arg(verb, quoted(source.name), shellReasonText(error)));
-            result = error == EEXIST ? kShellTargetExists : kShellFailed;
+            tell(request, QStringLiteral("Не удается %1 файл %2: %3.").arg(verb, quoted(source.name), error.shellText()));
+            result = error == FileError(EEXIST) ? kShellTargetExists : kShellFailed;
         }
     }
     if (progress.cancelled()) {

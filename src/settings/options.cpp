@@ -22,8 +22,11 @@
 
 void TForm1::FormCreate(QObject *)
 {
-    platform::CreateDir(QStringLiteral("Data"));
-    platform::CreateDir(QStringLiteral("Logs"));
+    // By exactly these names: what is written under "Logs" later finds
+    // this folder, never one of the user's that differs in letter case.
+    const platform::HostPath current = platform::currentFolderPath();
+    platform::CreateOwnDir(current.child("Data"));
+    platform::CreateOwnDir(current.child("Logs"));
     // What a run killed while putting a new file in place left behind.
     const QString program = platform::programFolder();
     for (const QString &own : {QStringLiteral("Data"), QStringLiteral("Logs"), QStringLiteral("Viruses\\Ar1\\File1.vir"),

@@ -28,8 +28,8 @@ void writeMainWindow(TForm1 &window)
 {
     // Each folder is one level; a folder that exists or cannot be made is
     // the next write's problem, not this step's.
-    platform::CreateDir(inProgramFolder(QStringLiteral("Interface")));
-    platform::CreateDir(inProgramFolder(QStringLiteral("Data\\UserSet")));
+    platform::CreateOwnDir(inProgramFolder(QStringLiteral("Interface")));
+    platform::CreateOwnDir(inProgramFolder(QStringLiteral("Data\\UserSet")));
     writeComponentFile(inProgramFolder(ScanBar), *window.JvXPBar1);
     writeComponentFile(inProgramFolder(ActionsBar), *window.JvXPBar2);
     writeComponentFile(inProgramFolder(DetectionList), *window.Viruses1);

@@ -12,7 +12,6 @@
 #include <QLabel>
 
 #include <algorithm>
-#include <cerrno>
 #include <memory>
 
 
@@ -34,10 +33,14 @@ TByteSet CureKeptSet()
     return kept;
 }
 
-void FilterCopyFile(const QString &source, const QString &destination, const TByteSet &kept)
+namespace {
+
+// Paths as program paths or as exact host paths, each opened as it is.
+template <class Path>
+void filterCopy(const Path &source, const Path &destination, const TByteSet &kept)
 {
     using namespace treatment;
-    const auto raise = [](int errorNumber) { throw Error(ioErrorText(errorNumber)); };
+    const auto raise = [](FileError error) { throw Error(error.ioText()); };
 
     // The blocks go through the system a batch at a time, each still read,
     // filtered and written as a block of its own: a thirty-second of the
@@ -49,11 +52,11 @@ void FilterCopyFile(const QString &source, const QString &destination, const TBy
     const KeepTable table(kept);
 
     BlockReader reader;
-    if (const int error = reader.open(source))
+    if (const FileError error = reader.open(source))
         raise(error);
     // The destination is touched only once the source is open.
     ReplacingWriter writer;
-    if (const int error = writer.open(destination))
+    if (const FileError error = writer.open(destination))
         raise(error);
     // The copy is never larger than its source: room for it at once, rather
     // than block by block as the writes come.
@@ -63,7 +66,7 @@ void FilterCopyFile(const QString &source, const QString &destination, const TBy
     do {
         m = reader.read(reinterpret_cast<char *>(in.get()), qint64(Batch));
         if (m < 0)
-            raise(errno);
+            raise(reader.lastError());
         std::size_t filled = 0;
         // Its blocks; a source that ends where a block ends is found to end
         // by the read of one more block, which finds nothing.
@@ -78,30 +81,43 @@ void FilterCopyFile(const QString &source, const QString &destination, const TBy
             filled += k;
         }
         if (filled > 0)
-            if (const int error = writer.write(reinterpret_cast<const char *>(out.get()), qint64(filled)))
+            if (const FileError error = writer.write(reinterpret_cast<const char *>(out.get()), qint64(filled)))
                 raise(error);
     } while (m == qint64(Batch));
 
-    if (const int error = reader.close())
+    if (const FileError error = reader.close())
         raise(error);
     // The previous copy, once replaced, is given back bit by bit after the
     // click rather than all at once inside it.
     const platform::HeldOldFile previous(writer.target());
     // The cured copy is a fresh result the user looks at, not state to
     // survive a power cut: not worth waiting for the disk.
-    if (const int error = writer.commit(ReplacingWriter::NoFlush))
+    if (const FileError error = writer.commit(ReplacingWriter::NoFlush))
         raise(error);
+}
+
+} // namespace
+
+void FilterCopyFile(const QString &source, const QString &destination, const TByteSet &kept)
+{
+    filterCopy(source, destination, kept);
+}
+
+void FilterCopyFile(const HostPath &source, const HostPath &destination, const TByteSet &kept)
+{
+    filterCopy(source, destination, kept);
 }
 
 void TForm1::JvXPBar2Items4Click(QObject *)
 {
-    const QString cureds = programFolder() + QStringLiteral("Cureds");
-    CreateDir(cureds);
+    // Exactly the folder made here, never one that differs in letter case.
+    const HostPath cureds = programFolderPath().child("Cureds");
+    CreateOwnDir(cureds);
     // The file where the scan found it, read and never changed.
-    const QString source = treatment::selectedFoundAt(*Viruses1).keptText();
+    const HostPath source = treatment::selectedFoundAt(*Viruses1);
     if (Viruses1->selectedIndex() < 0)
         return;
-    FilterCopyFile(source, cureds + QStringLiteral("/NEW.novir"), CureKeptSet());
+    FilterCopyFile(source, cureds.child("NEW.novir"), CureKeptSet());
 }
 
 void TForm1::InfoVirusClick(QObject *)

@@ -75,11 +75,16 @@ void TForm1::JvXPBar2Items0Click(QObject *)
     // A link planted for one of the program's own folders would send the
     // detection elsewhere, and nothing is made through one: nothing moves
     // then.
-    CreateDir(QStringLiteral("Viruses"));
-    requireOwnFolder(QStringLiteral("Viruses"));
-    CreateDir(QStringLiteral("Viruses\\Ar1"));
-    requireOwnFolder(QStringLiteral("Viruses\\Ar1"));
-    requireOwnFolder(QStringLiteral("Viruses\\Ar1\\File1.vir"));
+    // Made and looked at by their exact names, so that the request's
+    // "Viruses\Ar1\File1.vir" finds these very folders, never ones that
+    // differ in letter case.
+    const HostPath viruses = currentFolderPath().child("Viruses");
+    const HostPath ar1 = viruses.child("Ar1");
+    CreateOwnDir(viruses);
+    requireOwnFolder(viruses);
+    CreateOwnDir(ar1);
+    requireOwnFolder(ar1);
+    requireOwnFolder(ar1.child("File1.vir"));
     // The second name is normally not there and the shell passes it over;
     // when something has that name, it was never found by a scan and stays.
     const QString second = n.left(255) + QLatin1Char('2');

@@ -46,6 +46,8 @@ TByteSet CureKeptSet();
 // replaced only by a complete copy. Failures raise the input/output error
 // ("File not found", "Access denied", ...).
 void FilterCopyFile(const QString &source, const QString &destination, const TByteSet &kept);
+// The same, on both files by their exact host bytes.
+void FilterCopyFile(const platform::HostPath &source, const platform::HostPath &destination, const TByteSet &kept);
 
 namespace treatment {
 

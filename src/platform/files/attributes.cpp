@@ -2,6 +2,7 @@
 
 #include "platform/files/attributes.h"
 
+#include "platform/files/handles.h"
 #include "platform/files/host.h"
 #include "platform/files/paths.h"
 #include "platform/services.h"
@@ -198,6 +199,20 @@ bool CreateDir(const QString &path, QString *reason)
     return true;
 }
 
+bool CreateOwnDir(const QString &path)
+{
+    const detail::Resolved resolved = detail::resolve(path);
+    return !resolved.error && CreateOwnDir(HostPath::fromBytes(resolved.host));
+}
+
+bool CreateOwnDir(const HostPath &folder)
+{
+    // Never one made behind a link that stands for a level above it.
+    if (folder.isEmpty() || ownFolderError(folder.parent()) != 0)
+        return false;
+    return ::mkdir(folder.c_str(), 0777) == 0;
+}
+
 bool FileExists(const QString &path)
 {
     const detail::Resolved resolved = detail::resolve(path);
@@ -208,10 +223,16 @@ bool FileExists(const QString &path)
 void requireOwnFolder(const QString &path)
 {
     const detail::Resolved resolved = detail::resolve(path);
-    struct stat st;
-    if (resolved.error || !detail::lstatHost(resolved.host, st) || !S_ISLNK(st.st_mode))
+    if (!resolved.error)
+        requireOwnFolder(HostPath::fromBytes(resolved.host));
+}
+
+void requireOwnFolder(const HostPath &path)
+{
+    if (entryKindOf(path) != EntryKind::Link)
         return;
-    throw Error(QStringLiteral("Cannot create folder \"%1\". It is a link to another place").arg(resolved.shown));
+    throw Error(QStringLiteral("Cannot create folder \"%1\". It is a link to another place")
+                    .arg(shownText(path.keptText())));
 }
 
 bool DirectoryExists(const QString &path)

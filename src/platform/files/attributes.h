@@ -10,6 +10,8 @@
 
 namespace platform {
 
+class HostPath;
+
 enum FileAttribute : int {
     faReadOnly = 0x01,
     faHidden = 0x02,
@@ -33,6 +35,11 @@ bool FileSetAttr(const QString &path, int attr, QString *reason = nullptr);
 bool DeleteFile(const QString &path, QString *reason = nullptr);
 bool RemoveDir(const QString &path, QString *reason = nullptr);
 bool CreateDir(const QString &path, QString *reason = nullptr);
+// CreateDir for a folder the program keeps for itself under the program
+// folder or the current folder: nothing is made when a level above it is a
+// link (see ownFolderError), so that nothing lands behind one.
+bool CreateOwnDir(const QString &path);
+bool CreateOwnDir(const HostPath &path);
 bool FileExists(const QString &path);
 bool DirectoryExists(const QString &path);
 // Makes sure that `path`, a folder the program keeps for itself, is not a
@@ -40,5 +47,6 @@ bool DirectoryExists(const QString &path);
 // a link to another place") when it is. A missing one, or a file, is let
 // be: whatever needs it fails in its own way.
 void requireOwnFolder(const QString &path);
+void requireOwnFolder(const HostPath &path);
 
 } // namespace platform

@@ -79,6 +79,9 @@ HostPath HostPath::parent() const
 
 HostPath HostPath::child(QByteArrayView name) const
 {
+    // Under no place is no place, never the root of the host.
+    if (isEmpty())
+        return {};
     return fromBytes(detail::join(m_bytes, name));
 }
 
@@ -92,12 +95,58 @@ QString HostPath::windowsText() const
     return shownText(windowsPathOf(keptText()));
 }
 
+HostPath programFolderPath()
+{
+    return HostPath::fromKept(programFolder());
+}
+
+HostPath currentFolderPath()
+{
+    return HostPath::fromKept(currentFolder());
+}
+
 EntryKind entryKindOf(const HostPath &path)
 {
     struct stat st;
     if (path.isEmpty() || ::lstat(path.c_str(), &st) != 0)
         return EntryKind::Missing;
     return kindOfStat(st);
+}
+
+int ownFolderError(const HostPath &folder)
+{
+    if (folder.isEmpty())
+        return ENOENT;
+    HostPath base;
+    for (const HostPath &candidate : {programFolderPath(), currentFolderPath()}) {
+        const QByteArray &bytes = candidate.bytes();
+        const bool holds = folder == candidate || bytes == "/" || folder.bytes().startsWith(bytes + '/');
+        if (!candidate.isEmpty() && holds && bytes.size() > base.bytes().size())
+            base = candidate;
+    }
+    if (folder == base) {
+        // The place itself may be reached through links like any other.
+        struct stat st;
+        if (::stat(folder.c_str(), &st) != 0)
+            return errno;
+        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    }
+    // From the place down, each level in turn: the first one that is not a
+    // real folder is the answer.
+    std::vector<HostPath> levels{folder};
+    if (!base.isEmpty())
+        for (HostPath up = folder.parent(); up.bytes().size() > base.bytes().size(); up = up.parent())
+            levels.push_back(up);
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
+        struct stat st;
+        if (::lstat(level->c_str(), &st) != 0)
+            return errno;
+        if (S_ISLNK(st.st_mode))
+            return ELOOP;
+        if (!S_ISDIR(st.st_mode))
+            return ENOTDIR;
+    }
+    return 0;
 }
 
 FolderHandle::~FolderHandle()

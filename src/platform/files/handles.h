@@ -31,6 +31,7 @@ public:
     const char *c_str() const { return m_bytes.constData(); }
     QByteArray name() const;
     HostPath parent() const;
+    // Empty under an empty path (a current folder that is gone).
     HostPath child(QByteArrayView name) const;
     // The kept text, lossless.
     QString keptText() const;
@@ -43,10 +44,24 @@ private:
     QByteArray m_bytes;
 };
 
+// The program folder and the current folder (see paths.h) as exact host
+// paths, so that what the program builds under them names exactly the
+// folders it made: never one that differs in letter case.
+HostPath programFolderPath();
+HostPath currentFolderPath();
+
 // What an entry is, taken without following a link.
 enum class EntryKind { Missing, File, Folder, Link, Special };
 
 EntryKind entryKindOf(const HostPath &path);
+
+// Whether `folder`, one the program keeps for itself, is a real folder at
+// every level below the place it lives in: the program folder or the
+// current folder, the nearer one that holds it; a folder in neither is
+// looked at alone. 0, ELOOP for a level that is a link (a link planted above
+// a folder sends everything under it elsewhere just as well), ENOTDIR for
+// one that is no folder, or the errno of a level that is not there.
+int ownFolderError(const HostPath &folder);
 
 struct FolderEntry {
     QByteArray name;    // the stored bytes

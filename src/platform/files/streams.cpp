@@ -2,6 +2,7 @@
 
 #include "platform/files/streams.h"
 
+#include "platform/files/handles.h"
 #include "platform/files/host.h"
 #include "platform/files/paths.h"
 #include "platform/services.h"
@@ -24,9 +25,9 @@ namespace {
 
 using detail::Bytes;
 
-Error creationError(const QString &shown, int errorNumber)
+Error creationError(const QString &shown, FileError error)
 {
-    return Error(QStringLiteral("Cannot create file \"%1\". %2").arg(shown, systemErrorText(errorNumber)));
+    return Error(QStringLiteral("Cannot create file \"%1\". %2").arg(shown, error.text()));
 }
 
 // Writes all of `data` at the descriptor's position; 0 or the errno.
@@ -94,33 +95,33 @@ mode_t newFileMode()
 
 // Where the folder takes no new file: the old file itself, rewritten. Room
 // is asked for first, so that a full disk leaves the old content as it was.
-void writeInPlace(const Bytes &host, const QString &shown, const QByteArray &content, int folderError)
+void writeInPlace(const Bytes &host, const QString &shown, const QByteArray &content, FileError folderError)
 {
     const int fd = ::open(host.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
-        throw creationError(shown, errno);
-    const auto fail = [&](int error) {
+        throw creationError(shown, FileError::fromErrno());
+    const auto fail = [&](FileError error) {
         ::close(fd);
         throw creationError(shown, error);
     };
     struct stat st;
     if (::fstat(fd, &st) != 0)
-        fail(errno);
+        fail(FileError::fromErrno());
     if (!S_ISREG(st.st_mode) || st.st_nlink > 1)
-        fail(S_ISREG(st.st_mode) ? folderError : NotARegularFile);
+        fail(S_ISREG(st.st_mode) ? folderError : FileError(NotARegularFile));
     if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-        fail(errno);
+        fail(FileError::fromErrno());
     if (content.size() > st.st_size && ::fallocate(fd, 0, 0, content.size()) != 0
         && errno != EOPNOTSUPP && errno != ENOSYS)
-        fail(errno);
+        fail(FileError::fromErrno());
     if (const int error = writeAll(fd, content.constData(), content.size()))
-        fail(error);
+        fail(FileError(error));
     if (::ftruncate(fd, content.size()) != 0)
-        fail(errno);
+        fail(FileError::fromErrno());
     if (::fsync(fd) != 0 && errno != EINVAL)
-        fail(errno);
+        fail(FileError::fromErrno());
     if (::close(fd) != 0)
-        throw creationError(shown, errno);
+        throw creationError(shown, FileError::fromErrno());
 }
 
 } // namespace
@@ -176,18 +177,26 @@ BlockReader::~BlockReader()
     close();
 }
 
-int BlockReader::open(const QString &path)
+FileError BlockReader::open(const QString &path)
 {
     close();
     const detail::Resolved resolved = detail::resolve(path);
     if (resolved.error || path.isEmpty())
-        return ENOENT;
+        return FileError(ENOENT);
+    return open(HostPath::fromBytes(resolved.host));
+}
+
+FileError BlockReader::open(const HostPath &path)
+{
+    close();
+    if (path.isEmpty())
+        return FileError(ENOENT);
     // A device or FIFO is refused without waiting on it: opening a FIFO
     // waits for a writer, and a device may never end.
-    m_fd = openRegularForReading(resolved.host);
+    m_fd = openRegularForReading(path.bytes());
     if (m_fd >= 0)
-        return 0;
-    return errno == NotARegularFile ? kNotARegularFile : errno;
+        return {};
+    return errno == NotARegularFile ? FileError::notARegularFile() : FileError::fromErrno();
 }
 
 qint64 BlockReader::read(char *buffer, qint64 count)
@@ -198,6 +207,7 @@ qint64 BlockReader::read(char *buffer, qint64 count)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            m_lastError = FileError::fromErrno();
             return -1;
         }
         if (n == 0)
@@ -215,13 +225,13 @@ qint64 BlockReader::size() const
     return qint64(st.st_size);
 }
 
-int BlockReader::close()
+FileError BlockReader::close()
 {
     if (m_fd < 0)
-        return 0;
+        return {};
     const int result = ::close(m_fd);
     m_fd = -1;
-    return result == 0 ? 0 : errno;
+    return result == 0 ? FileError() : FileError::fromErrno();
 }
 
 namespace {
@@ -279,36 +289,46 @@ ReplacingWriter::~ReplacingWriter()
     discard();
 }
 
-int ReplacingWriter::open(const QString &path, FolderLinks links)
+FileError ReplacingWriter::open(const QString &path, FolderLinks links)
+{
+    const detail::Resolved resolved = detail::resolve(path);
+    if (!resolved.error)
+        return open(HostPath::fromBytes(resolved.host), links);
+    discard();
+    m_folderRefused = false;
+    m_shown = resolved.shown;
+    m_target.clear();
+    return FileError(resolved.error);
+}
+
+FileError ReplacingWriter::open(const HostPath &path, FolderLinks links)
 {
     discard();
     m_folderRefused = false;
-    const detail::Resolved resolved = detail::resolve(path);
-    m_shown = resolved.shown;
-    m_target = resolved.host;
-    if (resolved.error)
-        return resolved.error;
+    m_shown = shownText(path.keptText());
+    m_target = path.bytes();
+    if (path.isEmpty())
+        return FileError(ENOENT);
     const Bytes folder = detail::parentOf(m_target);
     struct stat st;
-    if (!detail::lstatHost(folder, st))
-        return errno;
-    // A folder planted as a link would send the new file somewhere else.
-    if (S_ISLNK(st.st_mode)) {
-        if (links == FolderLinks::Refuse)
-            return ELOOP;
-        if (!detail::statHost(folder, st))
-            return errno;
+    if (links == FolderLinks::Refuse) {
+        // A folder planted as a link, at any level of the program's own,
+        // would send the new file somewhere else.
+        if (const int error = ownFolderError(HostPath::fromBytes(folder)))
+            return FileError(error);
+    } else if (!detail::statHost(folder, st)) {
+        return FileError::fromErrno();
+    } else if (!S_ISDIR(st.st_mode)) {
+        return FileError(ENOTDIR);
     }
-    if (!S_ISDIR(st.st_mode))
-        return ENOTDIR;
     const bool there = detail::lstatHost(m_target, st);
     if (there && S_ISDIR(st.st_mode))
-        return EISDIR;
+        return FileError(EISDIR);
     // Not replaced either: it is not one of ours.
     if (there && isSpecial(st))
-        return NotARegularFile;
+        return FileError(NotARegularFile);
     if (there && S_ISREG(st.st_mode) && detail::isReadOnly(st))
-        return EACCES;
+        return FileError(EACCES);
     const mode_t mode = there && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : newFileMode();
 
 #ifdef O_TMPFILE
@@ -326,23 +346,23 @@ int ReplacingWriter::open(const QString &path, FolderLinks links)
         if (m_fd < 0) {
             const int error = errno;
             m_folderRefused = refusedByFolder(error);
-            return error;
+            return FileError(error);
         }
         m_named = named;
     }
     if (::fchmod(m_fd, mode) != 0) {
-        const int error = errno;
+        const FileError error = FileError::fromErrno();
         discard();
         return error;
     }
-    return 0;
+    return {};
 }
 
-int ReplacingWriter::write(const char *buffer, qint64 count)
+FileError ReplacingWriter::write(const char *buffer, qint64 count)
 {
     if (m_fd < 0)
-        return EBADF;
-    return writeAll(m_fd, buffer, count);
+        return FileError(EBADF);
+    return FileError(writeAll(m_fd, buffer, count));
 }
 
 void ReplacingWriter::reserve(qint64 bytes)
@@ -355,31 +375,31 @@ void ReplacingWriter::reserve(qint64 bytes)
 #endif
 }
 
-int ReplacingWriter::finishContent(Flush flush)
+FileError ReplacingWriter::finishContent(Flush flush)
 {
     if (m_reserved) {
         // The room asked for and not used goes back to the file system.
         const off_t end = ::lseek(m_fd, 0, SEEK_CUR);
         if (end < 0 || ::ftruncate(m_fd, end) != 0)
-            return errno;
+            return FileError::fromErrno();
     }
     if (m_keepTimes && ::futimens(m_fd, m_times) != 0)
-        return errno;
+        return FileError::fromErrno();
     if (flush == FlushToDisk) {
         if (writerSeams().flushing)
             writerSeams().flushing();
         if (::fsync(m_fd) != 0)
-            return errno;
+            return FileError::fromErrno();
     }
-    return 0;
+    return {};
 }
 
 // Gives an unnamed new file its hidden temporary name; kept as short as can
 // be, since a run killed now leaves the name behind for the next start.
-int ReplacingWriter::nameTemporarily()
+FileError ReplacingWriter::nameTemporarily()
 {
     if (!m_unnamed)
-        return 0;
+        return {};
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
     Bytes named = temporaryNameFor(m_target);
     for (int attempt = 0;; ++attempt) {
@@ -387,24 +407,24 @@ int ReplacingWriter::nameTemporarily()
         if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, named.constData(), AT_SYMLINK_FOLLOW) == 0)
             break;
         if (errno != EEXIST || attempt == 100)
-            return errno;
+            return FileError::fromErrno();
     }
     m_named = named;
     m_unnamed = false;
     if (writerSeams().named)
         writerSeams().named();
-    return 0;
+    return {};
 }
 
-int ReplacingWriter::commit(Flush flush)
+FileError ReplacingWriter::commit(Flush flush)
 {
     if (m_fd < 0)
-        return EBADF;
-    const auto fail = [this](int error) {
+        return FileError(EBADF);
+    const auto fail = [this](FileError error) {
         discard();
         return error;
     };
-    if (const int error = finishContent(flush))
+    if (const FileError error = finishContent(flush))
         return fail(error);
     struct stat st;
     if (m_unnamed && !detail::lstatHost(m_target, st)) {
@@ -415,28 +435,28 @@ int ReplacingWriter::commit(Flush flush)
             m_unnamed = false;
             const int closed = ::close(m_fd);
             m_fd = -1;
-            return closed == 0 ? 0 : errno;
+            return closed == 0 ? FileError() : FileError::fromErrno();
         }
         if (errno != EEXIST)
-            return fail(errno);
+            return fail(FileError::fromErrno());
     }
-    if (const int error = nameTemporarily())
+    if (const FileError error = nameTemporarily())
         return fail(error);
     const int closed = ::close(m_fd);
     m_fd = -1;
     if (closed != 0)
-        return fail(errno);
-    if (const int error = replaceTarget())
+        return fail(FileError::fromErrno());
+    if (const FileError error = replaceTarget())
         return fail(error);
     m_named.clear();
-    return 0;
+    return {};
 }
 
 // Puts the new file in the target's place. A rename over an existing file
 // makes some file systems (ext4) write the new one's blocks out inside the
 // rename, a long wait for a large copy that is not to be flushed: the two
 // entries are swapped instead, and the old one's new name dropped.
-int ReplacingWriter::replaceTarget()
+FileError ReplacingWriter::replaceTarget()
 {
 #ifdef RENAME_EXCHANGE
     struct stat st;
@@ -446,29 +466,29 @@ int ReplacingWriter::replaceTarget()
                 // A folder took the target's name meanwhile: it goes back,
                 // and the replacement fails as a rename onto it would.
                 ::renameat2(AT_FDCWD, m_named.constData(), AT_FDCWD, m_target.constData(), RENAME_EXCHANGE);
-                return EISDIR;
+                return FileError(EISDIR);
             }
             // The old file (or link) under the temporary name; should this
             // fail, the next start clears the name away.
             ::unlink(m_named.constData());
-            return 0;
+            return {};
         }
         if (errno != EINVAL && errno != ENOSYS && errno != ENOENT)
-            return errno;
+            return FileError::fromErrno();
     }
 #endif
-    return ::rename(m_named.constData(), m_target.constData()) == 0 ? 0 : errno;
+    return ::rename(m_named.constData(), m_target.constData()) == 0 ? FileError() : FileError::fromErrno();
 }
 
-int ReplacingWriter::copyMarksFrom(int sourceFd)
+FileError ReplacingWriter::copyMarksFrom(int sourceFd)
 {
     if (m_fd < 0)
-        return EBADF;
+        return FileError(EBADF);
     struct stat st;
     if (::fstat(sourceFd, &st) != 0)
-        return errno;
+        return FileError::fromErrno();
     if (::fchmod(m_fd, st.st_mode & 07777) != 0)
-        return errno;
+        return FileError::fromErrno();
     char attr[64];
     const ssize_t length = ::fgetxattr(sourceFd, detail::kDosAttribName, attr, sizeof attr);
     if (length > 0)
@@ -476,42 +496,42 @@ int ReplacingWriter::copyMarksFrom(int sourceFd)
     m_times[0] = st.st_atim;
     m_times[1] = st.st_mtim;
     m_keepTimes = true;
-    return 0;
+    return {};
 }
 
-int ReplacingWriter::commitNew(const std::function<int()> &check)
+FileError ReplacingWriter::commitNew(const std::function<FileError()> &check)
 {
     if (m_fd < 0)
-        return EBADF;
-    const auto fail = [this](int error) {
+        return FileError(EBADF);
+    const auto fail = [this](FileError error) {
         discard();
         return error;
     };
-    if (const int error = finishContent(FlushToDisk))
+    if (const FileError error = finishContent(FlushToDisk))
         return fail(error);
     if (check)
-        if (const int error = check())
+        if (const FileError error = check())
             return fail(error);
     if (m_unnamed) {
         // A link never replaces an entry.
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
         if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, m_target.constData(), AT_SYMLINK_FOLLOW) != 0)
-            return fail(errno);
+            return fail(FileError::fromErrno());
         m_unnamed = false;
     } else {
         if (const int error = detail::renameNoReplace(m_named, m_target))
-            return fail(error);
+            return fail(FileError(error));
         m_named.clear();
     }
     const int closed = ::close(m_fd);
     m_fd = -1;
     if (closed != 0) {
-        const int error = errno;
+        const FileError error = FileError::fromErrno();
         ::unlink(m_target.constData());
         return error;
     }
     syncFolder(detail::parentOf(m_target));
-    return 0;
+    return {};
 }
 
 void ReplacingWriter::discard()
@@ -531,7 +551,8 @@ void ReplacingWriter::discard()
 void removeLeftoverTemporaries(const QString &folder)
 {
     const detail::Resolved resolved = detail::resolve(folder);
-    if (resolved.error)
+    // What lies behind a planted link is not ours to tidy.
+    if (resolved.error || ownFolderError(HostPath::fromBytes(resolved.host)) != 0)
         return;
     const int fd = ::open(resolved.host.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
@@ -559,7 +580,7 @@ WriterSeams &writerSeams()
 void writeFileAtomically(const QString &path, const QByteArray &content, FolderLinks links)
 {
     ReplacingWriter writer;
-    int error = writer.open(path, links);
+    FileError error = writer.open(path, links);
     if (error && writer.folderRefusedNewFile()) {
         // A folder that takes no new entry may still let the old file be
         // written.

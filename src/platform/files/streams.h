@@ -19,6 +19,8 @@
 
 namespace platform {
 
+class HostPath;
+
 class FileStream {
 public:
     // Opens an existing regular file for reading: throws Error ("Cannot
@@ -37,7 +39,7 @@ private:
     int m_fd = -1;
 };
 
-// A file read block by block, never written. Failures are errno values.
+// A file read block by block, never written. Failures are FileError values.
 class BlockReader {
 public:
     BlockReader() = default;
@@ -45,20 +47,22 @@ public:
     BlockReader(const BlockReader &) = delete;
     BlockReader &operator=(const BlockReader &) = delete;
 
-    // Opens an existing file for reading only: 0 or an errno value (ENOENT
-    // also for a path that names no file at all, kNotARegularFile for a
+    // Opens an existing file for reading only: no error, or why not (ENOENT
+    // also for a path that names no file at all, notARegularFile() for a
     // special file).
-    int open(const QString &path);
+    FileError open(const QString &path);
+    FileError open(const HostPath &path);
     // Reads up to count bytes, fewer only at the end of the file; returns
-    // the count read, or -1 with errno set.
+    // the count read, or -1, lastError() then telling why.
     qint64 read(char *buffer, qint64 count);
+    FileError lastError() const { return m_lastError; }
     // The file's size when opened, -1 when unknown.
     qint64 size() const;
-    // 0 or an errno value.
-    int close();
+    FileError close();
 
 private:
     int m_fd = -1;
+    FileError m_lastError;
 };
 
 // Replaces a file only with a complete new one, block by block. The new
@@ -72,7 +76,7 @@ private:
 // program's own at a fixed place is not put into a folder reached through a
 // link (ELOOP), since a link planted there would send it elsewhere; a place
 // the user chose may be reached through links like any other. Failures are
-// errno values, so that callers can word them their own way.
+// FileError values, so that callers can word them their own way.
 enum class FolderLinks { Refuse, Follow };
 
 class ReplacingWriter {
@@ -83,27 +87,27 @@ public:
     ReplacingWriter(const ReplacingWriter &) = delete;
     ReplacingWriter &operator=(const ReplacingWriter &) = delete;
 
-    // 0 or an errno value.
-    int open(const QString &path, FolderLinks links = FolderLinks::Refuse);
-    // Writes the whole buffer, with one call to the system where it can:
-    // 0 or an errno value.
-    int write(const char *buffer, qint64 count);
+    FileError open(const QString &path, FolderLinks links = FolderLinks::Refuse);
+    // The target by its exact bytes, as the program built it.
+    FileError open(const HostPath &path, FolderLinks links = FolderLinks::Refuse);
+    // Writes the whole buffer, with one call to the system where it can.
+    FileError write(const char *buffer, qint64 count);
     // Asks the file system, after open(), for room for up to `bytes` bytes
     // beforehand, so that the writes that follow need not find it block by
     // block; what is not used is given back by commit(). Only a hint: where
     // the room is not there, writing goes on and may still fit.
     void reserve(qint64 bytes);
-    // 0 or an errno value; on failure the old file is still in place.
-    int commit(Flush flush);
+    // On failure the old file is still in place.
+    FileError commit(Flush flush);
     // Gives the new file the permissions and DOS attributes of the open
     // file `sourceFd`, and, at commit, its access and change times.
-    int copyMarksFrom(int sourceFd);
+    FileError copyMarksFrom(int sourceFd);
     // Names the new file at the target only while no entry has that name,
-    // never replacing one (EEXIST): 0 or an errno value. Always flushed to
-    // disk first, the folder's entry too. `check`, when given, runs once
-    // the content is on disk and before it is named; an answer other than 0
-    // drops the new file and is returned.
-    int commitNew(const std::function<int()> &check = {});
+    // never replacing one (EEXIST). Always flushed to disk first, the
+    // folder's entry too. `check`, when given, runs once the content is on
+    // disk and before it is named; an error it answers drops the new file
+    // and is returned.
+    FileError commitNew(const std::function<FileError()> &check = {});
     // Drops what was written.
     void discard();
 
@@ -126,9 +130,9 @@ private:
     bool m_keepTimes = false;
     struct timespec m_times[2] = {};
 
-    int finishContent(Flush flush);
-    int nameTemporarily();
-    int replaceTarget();
+    FileError finishContent(Flush flush);
+    FileError nameTemporarily();
+    FileError replaceTarget();
 };
 
 // The program's own temporary names start with a dot and end in this mark
