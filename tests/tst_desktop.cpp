@@ -135,13 +135,19 @@ const QStringList BoxesOfAnExitWithoutData(const QString &app)
             "Cannot create file \"" + app + "/Data/Images.iml\". No such file or directory."};
 }
 
-// A scan that has just begun, with the monitor ticking too, and a program
-// folder whose Data folder is gone, so that the end of run shows boxes.
-void beginAScanAndLoseData(const QString &programFolder)
+// A scan that has just begun, with the monitor ticking too.
+bool beginAScan()
 {
     Form1->myComp1->click();
     Form1->N22->trigger();
-    QVERIFY(Form1->Timer1->enabled() && Form1->DefenderScan->enabled());
+    return Form1->Timer1->enabled() && Form1->DefenderScan->enabled();
+}
+
+// The same, and a program folder whose Data folder is gone, so that the end
+// of run shows boxes.
+void beginAScanAndLoseData(const QString &programFolder)
+{
+    QVERIFY(beginAScan());
     QVERIFY(QDir(programFolder + QStringLiteral("/Data")).removeRecursively());
 }
 
@@ -195,7 +201,9 @@ namespace {
 
 // One of two programs sharing a program folder, each in a folder of its own:
 // a scan runs when the end request comes, and the end's boxes let a minute
-// pass. Prints what it showed; returns what its message loop returned.
+// pass. Says whether it is ready, then prints what it showed; returns what
+// its message loop returned. The test takes the Data folder away once both
+// are ready: two programs removing it at once would trip over each other.
 int endingInstance(const QString &root, const QString &name)
 {
     ChildServices services(root + QStringLiteral("/dosdevices"), root + QStringLiteral("/app"),
@@ -204,14 +212,14 @@ int endingInstance(const QString &root, const QString &name)
     {
         OrvexApplication app;
         app.show();
-        beginAScanAndLoseData(root + QStringLiteral("/app"));
+        const bool scanning = beginAScan();
         services.dialogs.shown.clear();
         services.dialogs.whileOpen = [&](const Shown &s) {
             if (s.kind == Shown::Error)
                 services.queue.advance(60000);
         };
-        QTimer::singleShot(0, qApp, [] {
-            std::fputs("ready\n", stdout);
+        QTimer::singleShot(0, qApp, [scanning] {
+            std::fputs(scanning ? "ready\n" : "no scan\n", stdout);
             std::fflush(stdout);
         });
         rc = QApplication::exec();
@@ -241,6 +249,7 @@ void DesktopTest::twoInstancesEndAtOnce()
     }
     for (QProcess *p : instances)
         QVERIFY(p->waitForReadyRead(60000) && p->readLine() == "ready\n");
+    QVERIFY(QDir(app + QStringLiteral("/Data")).removeRecursively());
     for (QProcess *p : instances)
         ::kill(pid_t(p->processId()), SIGTERM);
     for (QProcess *p : instances) {
