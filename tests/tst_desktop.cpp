@@ -5,6 +5,7 @@
 #include "fixture.h"
 #include "killedchild.h"
 
+#include "platform/files.h"
 #include "platform/widgets/components.h"
 #include "windows/logwindow.h"
 #include "app/application.h"
@@ -58,6 +59,7 @@ private slots:
     void endWithAScanRunningAndABoxOpen_data();
     void endWithAScanRunningAndABoxOpen();
     void twoInstancesEndAtOnce();
+    void anInstanceStartsWhileAnotherEnds();
     void dialogsAndTheCurrentFolder_data();
     void dialogsAndTheCurrentFolder();
     void windowComesBackInItsState_data();
@@ -133,13 +135,19 @@ const QStringList BoxesOfAnExitWithoutData(const QString &app)
             "Cannot create file \"" + app + "/Data/Images.iml\". No such file or directory."};
 }
 
-// A scan that has just begun, with the monitor ticking too, and a program
-// folder whose Data folder is gone, so that the end of run shows boxes.
-void beginAScanAndLoseData(const QString &programFolder)
+// A scan that has just begun, with the monitor ticking too.
+bool beginAScan()
 {
     Form1->myComp1->click();
     Form1->N22->trigger();
-    QVERIFY(Form1->Timer1->enabled() && Form1->DefenderScan->enabled());
+    return Form1->Timer1->enabled() && Form1->DefenderScan->enabled();
+}
+
+// The same, and a program folder whose Data folder is gone, so that the end
+// of run shows boxes.
+void beginAScanAndLoseData(const QString &programFolder)
+{
+    QVERIFY(beginAScan());
     QVERIFY(QDir(programFolder + QStringLiteral("/Data")).removeRecursively());
 }
 
@@ -193,7 +201,9 @@ namespace {
 
 // One of two programs sharing a program folder, each in a folder of its own:
 // a scan runs when the end request comes, and the end's boxes let a minute
-// pass. Prints what it showed; returns what its message loop returned.
+// pass. Says whether it is ready, then prints what it showed; returns what
+// its message loop returned. The test takes the Data folder away once both
+// are ready: two programs removing it at once would trip over each other.
 int endingInstance(const QString &root, const QString &name)
 {
     ChildServices services(root + QStringLiteral("/dosdevices"), root + QStringLiteral("/app"),
@@ -202,14 +212,14 @@ int endingInstance(const QString &root, const QString &name)
     {
         OrvexApplication app;
         app.show();
-        beginAScanAndLoseData(root + QStringLiteral("/app"));
+        const bool scanning = beginAScan();
         services.dialogs.shown.clear();
         services.dialogs.whileOpen = [&](const Shown &s) {
             if (s.kind == Shown::Error)
                 services.queue.advance(60000);
         };
-        QTimer::singleShot(0, qApp, [] {
-            std::fputs("ready\n", stdout);
+        QTimer::singleShot(0, qApp, [scanning] {
+            std::fputs(scanning ? "ready\n" : "no scan\n", stdout);
             std::fflush(stdout);
         });
         rc = QApplication::exec();
@@ -239,6 +249,7 @@ void DesktopTest::twoInstancesEndAtOnce()
     }
     for (QProcess *p : instances)
         QVERIFY(p->waitForReadyRead(60000) && p->readLine() == "ready\n");
+    QVERIFY(QDir(app + QStringLiteral("/Data")).removeRecursively());
     for (QProcess *p : instances)
         ::kill(pid_t(p->processId()), SIGTERM);
     for (QProcess *p : instances) {
@@ -256,6 +267,69 @@ void DesktopTest::twoInstancesEndAtOnce()
         QVERIFY(log.open(QIODevice::ReadOnly));
         QCOMPARE(log.readAll().count("\r\n"), 1);
     }
+}
+
+namespace {
+
+// A second program on the same program folder, in a folder of its own, that
+// starts and ends at once through "Выход". Prints what it showed; returns
+// what its message loop returned.
+int startingInstance(const QString &root, const QString &name)
+{
+    ChildServices services(root + QStringLiteral("/dosdevices"), root + QStringLiteral("/app"),
+                           root + QLatin1Char('/') + name);
+    int rc = -1;
+    {
+        OrvexApplication app;
+        app.show();
+        QTimer::singleShot(0, qApp, [] { Form1->Exit1->trigger(); });
+        rc = QApplication::exec();
+    }
+    for (const Shown &s : services.dialogs.shown)
+        std::printf("%s\n", s.text.toUtf8().constData());
+    return rc;
+}
+
+} // namespace
+
+// A second program started while the first is putting its new state files in
+// place clears away what killed runs left, and only that: the first one's
+// files all reach their places, and nothing is left over.
+void DesktopTest::anInstanceStartsWhileAnotherEnds()
+{
+    OrvexFixture f;
+    const QString root = f.root(), app = f.programFolder();
+    QVERIFY(QDir(root).mkpath("two"));
+    f.start();
+    int started = 0;
+    QString shownBySecond;
+    platform::writerSeams().named = [&] {
+        // Once, at the first new file that is to replace an old one.
+        if (started++)
+            return;
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ORVEX_STARTING_INSTANCE", root + QLatin1String("|two"));
+        second.setProcessEnvironment(env);
+        second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        second.start(QCoreApplication::applicationFilePath(), {});
+        if (second.waitForFinished(60000) && second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0)
+            shownBySecond = QString::fromUtf8(second.readAllStandardOutput());
+        else
+            shownBySecond = QStringLiteral("<did not end normally>");
+    };
+    f.dialogs.shown.clear();
+    f.stop();
+    platform::writerSeams() = {};
+    QVERIFY(started > 0);
+    QCOMPARE(shownBySecond, QString());
+    QCOMPARE(f.dialogs.errors().join('\n'), QString());
+    for (const char *file : {"Data/System02.dll", "Data/StScan.res", "Data/SetColSch.orv", "Interface/Scan.orv",
+                             "Interface/Act.orv", "Interface/ListV.orv", "Data/Images.iml", "Data/LastScan.orv",
+                             "Data/System01.dll", "Data/UserSet/Path.upf"})
+        QVERIFY2(QFileInfo(app + "/" + file).isFile(), file);
+    for (const char *folder : {"Data", "Data/UserSet", "Interface"})
+        QCOMPARE(entriesOf(app + "/" + folder).filter(QLatin1String(platform::kTemporaryMark)), QStringList());
 }
 
 namespace {
@@ -541,6 +615,9 @@ int main(int argc, char *argv[])
     const QStringList instance = qEnvironmentVariable("ORVEX_ENDING_INSTANCE").split(QLatin1Char('|'));
     if (instance.size() == 2)
         return endingInstance(instance.at(0), instance.at(1));
+    const QStringList starting = qEnvironmentVariable("ORVEX_STARTING_INSTANCE").split(QLatin1Char('|'));
+    if (starting.size() == 2)
+        return startingInstance(starting.at(0), starting.at(1));
     DesktopTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -266,6 +267,20 @@ bool isTemporaryName(QByteArrayView name)
         && name.sliced(name.size() - 6 - mark, mark) == QByteArrayView(kTemporaryMark);
 }
 
+// A new file is held under a lock for as long as its writer lives: the
+// clean-up at another instance's start takes away only what no living
+// writer holds, and the system lets the lock go with a killed writer.
+// Where the file system has no such locks, nothing is held.
+void holdWhileWriting(int fd)
+{
+    ::flock(fd, LOCK_EX | LOCK_NB);
+}
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 void syncFolder(const Bytes &folder)
 {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -337,18 +352,31 @@ FileError ReplacingWriter::open(const HostPath &path, FolderLinks links)
         m_unnamed = m_fd >= 0;
     }
 #endif
-    if (m_fd < 0) {
+    if (m_fd >= 0)
+        holdWhileWriting(m_fd);
+    for (int attempt = 0; m_fd < 0; ++attempt) {
         // The file system cannot make a file without a name: a hidden one.
         Bytes named = temporaryNameFor(m_target);
         m_fd = ::mkostemp(named.data(), O_CLOEXEC);
-        if (m_fd >= 0 && writerSeams().named)
-            writerSeams().named();
         if (m_fd < 0) {
             const int error = errno;
             m_folderRefused = refusedByFolder(error);
             return FileError(error);
         }
-        m_named = named;
+        holdWhileWriting(m_fd);
+        // Named before it was held: another instance's clean-up may have
+        // taken it away in between.
+        struct stat mine, atName;
+        if (::fstat(m_fd, &mine) == 0 && detail::lstatHost(named, atName) && sameFile(mine, atName)) {
+            m_named = named;
+            if (writerSeams().named)
+                writerSeams().named();
+            break;
+        }
+        ::close(m_fd);
+        m_fd = -1;
+        if (attempt == 100)
+            return FileError(ENOENT);
     }
     if (::fchmod(m_fd, mode) != 0) {
         const FileError error = FileError::fromErrno();
@@ -442,13 +470,20 @@ FileError ReplacingWriter::commit(Flush flush)
     }
     if (const FileError error = nameTemporarily())
         return fail(error);
+    // The lock goes with the last descriptor of the file: a second one holds
+    // it while the first is closed (its failure still counts) and until the
+    // new file has taken the target's place.
+    const int held = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
     const int closed = ::close(m_fd);
-    m_fd = -1;
+    m_fd = held;
     if (closed != 0)
         return fail(FileError::fromErrno());
     if (const FileError error = replaceTarget())
         return fail(error);
     m_named.clear();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
     return {};
 }
 
@@ -536,13 +571,15 @@ FileError ReplacingWriter::commitNew(const std::function<FileError()> &check)
 
 void ReplacingWriter::discard()
 {
+    // The name goes while the file is still held, so that no clean-up
+    // takes another file that has come to bear it.
+    if (!m_named.isEmpty())
+        ::unlink(m_named.constData());
+    m_named.clear();
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
     }
-    if (!m_named.isEmpty())
-        ::unlink(m_named.constData());
-    m_named.clear();
     m_unnamed = false;
     m_reserved = false;
     m_keepTimes = false;
@@ -564,9 +601,24 @@ void removeLeftoverTemporaries(const QString &folder)
     }
     while (const dirent *entry = ::readdir(dir)) {
         struct stat st;
-        if (isTemporaryName(entry->d_name) && ::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0
-            && S_ISREG(st.st_mode))
+        if (!isTemporaryName(entry->d_name) || ::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0
+            || !S_ISREG(st.st_mode))
+            continue;
+        // One that a living writer holds is on its way to its place.
+        const int opening = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        int file = ::openat(fd, entry->d_name, O_RDONLY | opening);
+        if (file < 0 && errno == EACCES)
+            file = ::openat(fd, entry->d_name, O_WRONLY | opening);
+        if (file < 0) {
+            // Not to be opened, it cannot be asked: taken as left behind.
             ::unlinkat(fd, entry->d_name, 0);
+            continue;
+        }
+        struct stat opened, now;
+        if (::flock(file, LOCK_EX | LOCK_NB) == 0 && ::fstat(file, &opened) == 0 && sameFile(opened, st)
+            && ::fstatat(fd, entry->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, opened))
+            ::unlinkat(fd, entry->d_name, 0);
+        ::close(file);
     }
     ::closedir(dir);
 }
