@@ -1,7 +1,8 @@
 #include "windows/pictures.h"
 
+#include "platform/deferredicon.h"
+
 #include <QCoreApplication>
-#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -201,48 +202,14 @@ QIcon resolved(int index)
     return icon;
 }
 
-// Stands for a picture until something paints or measures it, so that the
-// menus' and hidden pages' pictures cost nothing at start. Never null: the
-// fallback drawing is there whatever the theme has.
-class Deferred : public QIconEngine {
-public:
-    explicit Deferred(int index) : m_index(index) {}
-    QIconEngine *clone() const override { return new Deferred(m_index); }
-    QString key() const override { return QStringLiteral("orvex-picture"); }
-    bool isNull() override { return false; }
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        resolved(m_index).paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return resolved(m_index).pixmap(size, 1.0, mode, state);
-    }
-    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
-    {
-        return resolved(m_index).pixmap(size, scale, mode, state);
-    }
-    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return resolved(m_index).actualSize(size, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
-    {
-        return resolved(m_index).availableSizes(mode, state);
-    }
-    QString iconName() override { return resolved(m_index).name(); }
-
-private:
-    int m_index;
-};
-
 } // namespace
 
 QIcon picture(int index)
 {
     if (index < 0 || index >= Count)
         return {};
-    return QIcon(new Deferred(index));
+    // Most are set on menus and hidden pages and not painted at start.
+    return platform::deferredIcon([index] { return resolved(index); });
 }
 
 QIcon applicationIcon()
