@@ -17,6 +17,7 @@
 #include "app/application.h"
 #include "windows/globals.h"
 #include "windows/mainwindow.h"
+#include "windows/pictures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QProcess>
 #include <QRadioButton>
@@ -219,6 +221,17 @@ void StateFilesTest::firstStartThenSecondStart()
     const QByteArray optionsPages = bytesOf(app + "/Data/System02.dll");
     QVERIFY(optionsPages.contains("TabSheet6") && !optionsPages.contains("CheckBox") && !optionsPages.contains("GroupBox"));
     QVERIFY(bytesOf(app + "/Interface/Scan.orv").contains("CryticZones"));
+    // The image list holds every picture as the windows show it, though it
+    // draws none of them at start.
+    const QByteArray images = bytesOf(app + "/Data/Images.iml");
+    const qsizetype png = images.indexOf("\x89PNG"), pngEnd = images.indexOf("IEND", png);
+    QVERIFY(png >= 0 && pngEnd > png);
+    const QImage strip = QImage::fromData(images.mid(png, pngEnd + 8 - png), "PNG").convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(strip.size(), QSize(16 * pictures::Count, 16));
+    for (int i = 0; i < pictures::Count; ++i)
+        QVERIFY2(strip.copy(16 * i, 0, 16, 16) ==
+                     pictures::picture(i).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32),
+                 qPrintable(QString::number(i)));
 
     // The second start finds everything.
     f.start();

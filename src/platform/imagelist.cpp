@@ -6,10 +6,34 @@ namespace platform {
 
 ImageList::ImageList(QSize imageSize, QObject *parent) : QObject(parent), m_size(imageSize) {}
 
+QImage ImageList::fitted(const QImage &image) const
+{
+    const QImage sized =
+        image.size() == m_size ? image : image.scaled(m_size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return sized.convertToFormat(QImage::Format_ARGB32);
+}
+
 void ImageList::add(const QImage &image)
 {
-    QImage fitted = image.size() == m_size ? image : image.scaled(m_size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    m_images << fitted.convertToFormat(QImage::Format_ARGB32);
+    m_images << fitted(image);
+    m_sources << nullptr;
+}
+
+void ImageList::add(std::function<QImage()> source)
+{
+    m_images << QImage();
+    m_sources << std::move(source);
+}
+
+QImage ImageList::image(int index) const
+{
+    if (index < 0 || index >= count())
+        return {};
+    if (m_sources[index]) {
+        m_images[index] = fitted(m_sources[index]());
+        m_sources[index] = nullptr;
+    }
+    return m_images.at(index);
 }
 
 QImage ImageList::strip() const
@@ -18,7 +42,7 @@ QImage ImageList::strip() const
     out.fill(Qt::transparent);
     QPainter painter(&out);
     for (int i = 0; i < count(); ++i)
-        painter.drawImage(i * m_size.width(), 0, m_images.at(i));
+        painter.drawImage(i * m_size.width(), 0, image(i));
     return out;
 }
 

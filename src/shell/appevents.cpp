@@ -1,9 +1,12 @@
 #include "shell/appevents.h"
 
 #include "platform/colors.h"
+#include "platform/deferredicon.h"
 
+#include <QApplication>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleOption>
 #include <QStyleFactory>
 #include <QToolTip>
@@ -35,6 +38,24 @@ constexpr int GroupTitleInset = 7;
 }
 
 OrvexStyle::OrvexStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+QIcon OrvexStyle::standardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const
+{
+    // Every menu bar and tool bar asks for its extension arrow when it is
+    // made, though the arrow shows only where the bar is too narrow; making
+    // it reads Qt's pictures, which loads every image format plugin at start.
+    // The arrow depends on the direction alone.
+    if (icon == SP_ToolBarHorizontalExtensionButton || icon == SP_ToolBarVerticalExtensionButton) {
+        const QPointer<const QStyle> base = baseStyle();
+        const Qt::LayoutDirection direction = option ? option->direction : QGuiApplication::layoutDirection();
+        return platform::deferredIcon([base, icon, direction] {
+            QStyleOption directed;
+            directed.direction = direction;
+            return (base ? base.data() : QApplication::style())->standardIcon(icon, &directed);
+        });
+    }
+    return QProxyStyle::standardIcon(icon, option, widget);
+}
 
 int OrvexStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
                           QStyleHintReturn *returnData) const

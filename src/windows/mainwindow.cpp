@@ -57,7 +57,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     buildTimers();
     ImageList1 = named(new ImageList(QSize(16, 16), this), QStringLiteral("ImageList1"));
     for (int i = 0; i < pictures::Count; ++i)
-        ImageList1->add(pictures::picture(i).pixmap(16, 16).toImage());
+        ImageList1->add([i] { return pictures::picture(i).pixmap(16, 16).toImage(); });
 
     setupUi(this);
     resize(QSize(671, 564) - platform::DesignedFrame);

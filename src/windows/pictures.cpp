@@ -1,5 +1,7 @@
 #include "windows/pictures.h"
 
+#include "platform/deferredicon.h"
+
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -175,10 +177,11 @@ QIcon fallback(int index)
     return icon;
 }
 
-QIcon picture(int index)
+namespace {
+
+// The theme's icon or our drawing for the index, looked up and drawn once.
+QIcon resolved(int index)
 {
-    if (index < 0 || index >= Count)
-        return {};
     // The windows ask for most pictures several times over while they are
     // built; the theme is asked, and our drawing made, once for each.
     static QIcon *made = nullptr;
@@ -197,6 +200,16 @@ QIcon picture(int index)
             icon = fallback(index);
     }
     return icon;
+}
+
+} // namespace
+
+QIcon picture(int index)
+{
+    if (index < 0 || index >= Count)
+        return {};
+    // Most are set on menus and hidden pages and not painted at start.
+    return platform::deferredIcon([index] { return resolved(index); });
 }
 
 QIcon applicationIcon()
