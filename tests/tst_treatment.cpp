@@ -1217,7 +1217,10 @@ void TreatmentTest::filterCopyFile_data()
         QList<long long> manyReads, manyWrites;
         for (qsizetype at = 0; at < size; at += 32768) {
             manyReads << std::min<qsizetype>(32768, size - at);
-            manyWrites << reference(many.mid(at, 32768), CureKeptSet()).size();
+            // A block whose bytes are all dropped writes nothing (a last
+            // block of one byte, now and then).
+            if (const qsizetype k = reference(many.mid(at, 32768), CureKeptSet()).size(); k > 0)
+                manyWrites << k;
         }
         if (size % 32768 == 0)
             manyReads << 0;
