@@ -79,11 +79,13 @@ QByteArray reference(const QByteArray &in, const TByteSet &kept)
     return out;
 }
 
+// Bytes of every value, the same in every run, so that a failure repeats.
 QByteArray randomBytes(qsizetype size)
 {
+    QRandomGenerator generator{static_cast<quint32>(size)};
     QByteArray bytes(size, Qt::Uninitialized);
     for (char &c : bytes)
-        c = char(QRandomGenerator::global()->bounded(256));
+        c = char(generator.bounded(256));
     return bytes;
 }
 
