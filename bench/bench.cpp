@@ -162,7 +162,10 @@ void fail(const char *why)
     g_missed = true;
 }
 
-bool anyMissed() { return g_missed; }
+bool anyMissed()
+{
+    return g_missed;
+}
 
 Section::Section(const char *name, std::function<void()> run)
 {

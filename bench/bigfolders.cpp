@@ -92,7 +92,8 @@ void monitorRounds()
     if (!env.valid())
         return bench::fail("cannot make a temporary folder");
     const QString windows = env.path(QStringLiteral("drive_c/windows"));
-    if (!bench::fillFolder(windows + QStringLiteral("/system32"), 3000, "lib%04d.dll") || !bench::fillFolder(windows, 300, "app%03d.exe"))
+    if (!bench::fillFolder(windows + QStringLiteral("/system32"), 3000, "lib%04d.dll") ||
+        !bench::fillFolder(windows, 300, "app%03d.exe"))
         return bench::fail("cannot make the prefix");
     for (const QString &folder : {windows + QStringLiteral("/system32"), windows, env.path(QStringLiteral("drive_c")),
                                   env.path(QStringLiteral("drive_d")), env.path(QStringLiteral("cwd"))})

@@ -106,9 +106,9 @@ public:
                 continue;
             m_process.setStandardOutputFile(QProcess::nullDevice());
             m_process.setStandardErrorFile(QProcess::nullDevice());
-            m_process.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"),
-                                                     QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                                                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            m_process.start(QStringLiteral("Xvfb"),
+                            {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
+                             QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
             if (!m_process.waitForStarted(5000))
                 return;
             const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
@@ -139,9 +139,15 @@ private:
     QString m_display;
 };
 
-QString barePath() { return QStringLiteral(ORVEX_BARE_PATH); }
+QString barePath()
+{
+    return QStringLiteral(ORVEX_BARE_PATH);
+}
 
-QString selfPath() { return QCoreApplication::applicationFilePath(); }
+QString selfPath()
+{
+    return QCoreApplication::applicationFilePath();
+}
 
 struct Spread {
     double median, low, high;

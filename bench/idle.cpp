@@ -67,8 +67,7 @@ void idle()
 
     std::printf("for reference: the timer queue woke %.2f times a second shown, %.2f hidden\n",
                 shown.queueWakeUpsPerSecond, hidden.queueWakeUpsPerSecond);
-    std::printf("for reference: of the CPU while shown, %.4f of a core was spent in the kernel\n",
-                shown.systemShare);
+    std::printf("for reference: of the CPU while shown, %.4f of a core was spent in the kernel\n", shown.systemShare);
     bench::report("idle, shown: wake-ups per second", shown.wakeUpsPerSecond, "<= 5", shown.wakeUpsPerSecond <= 5);
     bench::report("idle, shown: CPU, share of one core", shown.cpuShare, "< 0.001", shown.cpuShare < 0.001);
     bench::report("idle, hidden: wake-ups per second", hidden.wakeUpsPerSecond, "<= 1", hidden.wakeUpsPerSecond <= 1);

@@ -72,9 +72,11 @@ void millions()
         return bench::fail("cannot make a temporary folder");
     const QString c = env.path(QStringLiteral("drive_c")), d = env.path(QStringLiteral("drive_d"));
     const QString windows = c + QStringLiteral("/windows");
-    if (!bench::fillFolder(windows + QStringLiteral("/system32"), 3000, "lib%04d.dll") || !bench::fillFolder(windows, 300, "app%03d.exe"))
+    if (!bench::fillFolder(windows + QStringLiteral("/system32"), 3000, "lib%04d.dll") ||
+        !bench::fillFolder(windows, 300, "app%03d.exe"))
         return bench::fail("cannot make the prefix");
-    for (const QString &folder : {windows + QStringLiteral("/system32"), windows, c, d, env.path(QStringLiteral("cwd"))})
+    for (const QString &folder :
+         {windows + QStringLiteral("/system32"), windows, c, d, env.path(QStringLiteral("cwd"))})
         settle(folder);
 
     OrvexApplication orvex;
@@ -106,9 +108,7 @@ void millions()
     }
     Form1->Directory1->clear();
     for (int i = 0; i < 100; ++i)
-        longest = std::max(longest, ms([] {
-                               platform::runHandler(Form1, [] { Form1->DefenderScanTimer(nullptr); });
-                           }));
+        longest = std::max(longest, ms([] { platform::runHandler(Form1, [] { Form1->DefenderScanTimer(nullptr); }); }));
     const double bigTick = tickCpuMs(300);
     const int found = Form1->Viruses1->count();
     const qint64 peakAfter = peakKiB();

@@ -100,8 +100,8 @@ void soak()
     bench::Environment env;
     if (!env.valid())
         return bench::fail("cannot make a temporary folder");
-    for (const char *name : {"drive_c/Copy.exe", "drive_d/Auto.exe", "drive_c/windows/xcopy.exe",
-                             "drive_c/windows/system32/temp1.exe"}) {
+    for (const char *name :
+         {"drive_c/Copy.exe", "drive_d/Auto.exe", "drive_c/windows/xcopy.exe", "drive_c/windows/system32/temp1.exe"}) {
         QDir().mkpath(QFileInfo(env.path(QString::fromLatin1(name))).absolutePath());
         QFile file(env.path(QString::fromLatin1(name)));
         if (!file.open(QIODevice::WriteOnly))

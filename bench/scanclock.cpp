@@ -28,8 +28,8 @@ qint64 timeScan(const std::function<void()> &command)
     wall.start();
     command();
     // The command writes its start line; the completion writes three more.
-    const bool completed = bench::spinUntil(
-        [&] { return LogF->SLOG->entryCount() >= before + 4 && !Form1->Timer1->enabled(); }, 30000);
+    const bool completed =
+        bench::spinUntil([&] { return LogF->SLOG->entryCount() >= before + 4 && !Form1->Timer1->enabled(); }, 30000);
     return completed ? wall.elapsed() : -1;
 }
 

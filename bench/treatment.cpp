@@ -130,8 +130,7 @@ void cureSpeed()
         {[&] { QFile::remove(filtered); },
          [&] {
              return tool(QStringLiteral("tr"),
-                         {QStringLiteral("-d"), QStringLiteral("\\000-\\011\\013\\014\\016-\\037")}, source,
-                         filtered);
+                         {QStringLiteral("-d"), QStringLiteral("\\000-\\011\\013\\014\\016-\\037")}, source, filtered);
          }},
         {[&] { QFile::remove(copied); }, [&] { return tool(QStringLiteral("cat"), {}, source, copied); }},
         // A cure after the first: the previous copy is there, and the new
@@ -155,8 +154,8 @@ void cureSpeed()
 
     const double mb = double(Size) / 1e6;
     filterAlone(source);
-    std::printf("FilterCopyFile %.0f MB/s, tr %.0f MB/s, cat %.0f MB/s (256 MiB of random bytes)\n", mb / ours,
-                mb / tr, mb / cat);
+    std::printf("FilterCopyFile %.0f MB/s, tr %.0f MB/s, cat %.0f MB/s (256 MiB of random bytes)\n", mb / ours, mb / tr,
+                mb / cat);
     bench::report("FilterCopyFile throughput / tr", tr / ours, ">= 3", tr / ours >= 3.0);
     bench::report("FilterCopyFile throughput / cat", cat / ours, ">= 0.5", cat / ours >= 0.5);
     bench::report("a cure replacing NEW.novir / a fresh one", replacing / ours, "<= 1.1", replacing / ours <= 1.1);

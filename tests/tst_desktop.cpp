@@ -74,7 +74,7 @@ private slots:
 void DesktopTest::endSignals_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::addColumn<bool>("hidden"); // in the notification area
+    QTest::addColumn<bool>("hidden");  // in the notification area
     QTest::addColumn<bool>("boxOpen"); // a message box waits for its OK
     QTest::newRow("SIGTERM") << SIGTERM << false << false;
     QTest::newRow("SIGHUP") << SIGHUP << false << false;
@@ -324,9 +324,9 @@ void DesktopTest::anInstanceStartsWhileAnotherEnds()
     QVERIFY(started > 0);
     QCOMPARE(shownBySecond, QString());
     QCOMPARE(f.dialogs.errors().join('\n'), QString());
-    for (const char *file : {"Data/System02.dll", "Data/StScan.res", "Data/SetColSch.orv", "Interface/Scan.orv",
-                             "Interface/Act.orv", "Interface/ListV.orv", "Data/Images.iml", "Data/LastScan.orv",
-                             "Data/System01.dll", "Data/UserSet/Path.upf"})
+    for (const char *file :
+         {"Data/System02.dll", "Data/StScan.res", "Data/SetColSch.orv", "Interface/Scan.orv", "Interface/Act.orv",
+          "Interface/ListV.orv", "Data/Images.iml", "Data/LastScan.orv", "Data/System01.dll", "Data/UserSet/Path.upf"})
         QVERIFY2(QFileInfo(app + "/" + file).isFile(), file);
     for (const char *folder : {"Data", "Data/UserSet", "Interface"})
         QCOMPARE(entriesOf(app + "/" + folder).filter(QLatin1String(platform::kTemporaryMark)), QStringList());

@@ -160,7 +160,7 @@ private:
     QString c(const QString &rest) const { return m_driveC + QLatin1Char('/') + rest; }
 
     QTemporaryDir m_dir;
-    QString m_driveC;   // canonical host folders
+    QString m_driveC; // canonical host folders
     QString m_driveD;
     QString m_cwd;
     QString m_root;
@@ -232,7 +232,8 @@ void TestFiles::findFirst_data()
     QTest::newRow("stored in other case") << "d:\\Host.exe" << 0 << 0 << "HOST.EXE" << 32 << false;
     QTest::newRow("folder in other case") << "c:\\WINDOWS\\XCopy.Exe" << 0 << 0 << "xcopy.exe" << 32 << false;
     QTest::newRow("hidden by attribute skipped") << "C:\\Hidden\\Copy.exe" << 0 << kFileNotFound << "" << 0 << true;
-    QTest::newRow("hidden by attribute admitted") << "C:\\Hidden\\Copy.exe" << int(faHidden) << 0 << "Copy.exe" << 34 << true;
+    QTest::newRow("hidden by attribute admitted")
+        << "C:\\Hidden\\Copy.exe" << int(faHidden) << 0 << "Copy.exe" << 34 << true;
     QTest::newRow("dot name skipped") << "C:\\Dot\\.Copy.exe" << 0 << kFileNotFound << "" << 0 << false;
     QTest::newRow("dot name admitted") << "C:\\Dot\\.copy.exe" << int(faHidden) << 0 << ".Copy.exe" << 34 << false;
     QTest::newRow("system skipped") << "C:\\System\\Copy.exe" << int(faHidden) << kFileNotFound << "" << 0 << true;
@@ -254,7 +255,8 @@ void TestFiles::findFirst_data()
     QTest::newRow("mixed separators") << "C:/Windows\\svchost.exe" << 0 << 0 << "svchost.exe" << 32 << false;
     QTest::newRow("dot-dot") << "C:\\Windows\\..\\.\\Copy.exe" << 0 << 0 << "Copy.exe" << 32 << false;
     QTest::newRow("root-relative on the Z: of a folder outside every drive")
-        << QString(c("Windows/xcopy.exe")).replace(QLatin1Char('/'), QLatin1Char('\\')) << 0 << 0 << "xcopy.exe" << 32 << false;
+        << QString(c("Windows/xcopy.exe")).replace(QLatin1Char('/'), QLatin1Char('\\')) << 0 << 0 << "xcopy.exe" << 32
+        << false;
     QTest::newRow("trailing separator") << "C:\\Windows\\" << int(faAnyFile) << kFileNotFound << "" << 0 << false;
     QTest::newRow("drive root alone") << "C:\\" << int(faAnyFile) << kFileNotFound << "" << 0 << false;
     QTest::newRow("invalid character") << "C:\\Co<py.exe" << 0 << kFileNotFound << "" << 0 << false;
@@ -465,16 +467,13 @@ void TestFiles::fileStreamErrors_data()
     const QString open = QStringLiteral("Cannot open file \"%1\". %2");
     const QString create = QStringLiteral("Cannot create file \"%1\". %2");
     QTest::newRow("missing file, stored case of folder")
-        << "c:\\windows\\Scan.orv" << false
-        << open.arg(c("Windows/Scan.orv"), systemErrorText(ENOENT));
-    QTest::newRow("missing drive") << "H:\\Scan.orv" << false
-                                   << open.arg("H:\\Scan.orv", systemErrorText(ENOENT));
-    QTest::newRow("folder") << "C:\\Windows" << false
-                            << open.arg(c("Windows"), systemErrorText(EISDIR));
-    QTest::newRow("create in missing folder") << "C:\\Cureds\\NEW.novir" << true
-                                              << create.arg(c("Cureds/NEW.novir"), systemErrorText(ENOENT));
-    QTest::newRow("create over read-only") << "C:\\ReadOnly\\Copy.exe" << true
-                                           << create.arg(c("ReadOnly/Copy.exe"), systemErrorText(EACCES));
+        << "c:\\windows\\Scan.orv" << false << open.arg(c("Windows/Scan.orv"), systemErrorText(ENOENT));
+    QTest::newRow("missing drive") << "H:\\Scan.orv" << false << open.arg("H:\\Scan.orv", systemErrorText(ENOENT));
+    QTest::newRow("folder") << "C:\\Windows" << false << open.arg(c("Windows"), systemErrorText(EISDIR));
+    QTest::newRow("create in missing folder")
+        << "C:\\Cureds\\NEW.novir" << true << create.arg(c("Cureds/NEW.novir"), systemErrorText(ENOENT));
+    QTest::newRow("create over read-only")
+        << "C:\\ReadOnly\\Copy.exe" << true << create.arg(c("ReadOnly/Copy.exe"), systemErrorText(EACCES));
     QTest::newRow("relative") << "Logs\\Scan.log" << true
                               << create.arg(m_cwd + QStringLiteral("/Logs/Scan.log"), systemErrorText(ENOENT));
 }
@@ -513,16 +512,19 @@ void TestFiles::fileStreamRead()
 void TestFiles::writeFileAtomically_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("reason");   // empty: succeeds
+    QTest::addColumn<QString>("reason"); // empty: succeeds
     QTest::addColumn<QString>("hostPath");
-    QTest::newRow("new file") << "C:\\Logs\\scan.log" << "" << c("Logs/scan.log");
-    QTest::newRow("replaces, stored case") << "c:\\LOGS\\Old.log" << "" << c("Logs/old.log");
+    QTest::newRow("new file") << "C:\\Logs\\scan.log"
+                              << "" << c("Logs/scan.log");
+    QTest::newRow("replaces, stored case") << "c:\\LOGS\\Old.log"
+                                           << "" << c("Logs/old.log");
     QTest::newRow("missing folder") << "C:\\Nowhere\\Scan.log" << systemErrorText(ENOENT) << c("Nowhere/Scan.log");
     QTest::newRow("parent is a file") << "C:\\Copy.exe\\Scan.log" << systemErrorText(ENOTDIR) << c("Copy.exe/Scan.log");
-    QTest::newRow("read-only old file") << "C:\\ReadOnly\\Copy.exe" << systemErrorText(EACCES) << c("ReadOnly/Copy.exe");
+    QTest::newRow("read-only old file") << "C:\\ReadOnly\\Copy.exe" << systemErrorText(EACCES)
+                                        << c("ReadOnly/Copy.exe");
     // A folder planted as a link would have the write land somewhere else.
-    QTest::newRow("folder reached through a link") << "C:\\Linked\\old.log" << systemErrorText(ELOOP)
-                                                   << c("Linked/old.log");
+    QTest::newRow("folder reached through a link")
+        << "C:\\Linked\\old.log" << systemErrorText(ELOOP) << c("Linked/old.log");
     QTest::newRow("a folder") << "C:\\Windows" << systemErrorText(EISDIR) << c("Windows");
     QTest::newRow("missing drive") << "H:\\Scan.log" << systemErrorText(ENOENT) << "H:\\Scan.log";
 }
@@ -560,8 +562,8 @@ void TestFiles::writeFileAtomically()
 void TestFiles::writeFileAtomicallyKeepsOldFileOnFailedWrite()
 {
     QVERIFY(writeFile(c("Keep/State.orv"), "old"));
-    const std::optional<QString> message = failureOf(
-        [] { platform::writeFileAtomically(QStringLiteral("C:\\Keep\\State.orv"), QByteArray(100, 'n')); });
+    const std::optional<QString> message =
+        failureOf([] { platform::writeFileAtomically(QStringLiteral("C:\\Keep\\State.orv"), QByteArray(100, 'n')); });
     QCOMPARE(message.value_or("<written>"),
              QStringLiteral("Cannot create file \"%1\". %2").arg(c("Keep/State.orv"), systemErrorText(EFBIG)));
     QCOMPARE(readFile(c("Keep/State.orv")), QByteArray("old"));
@@ -572,18 +574,23 @@ void TestFiles::writeFileAtomicallyKeepsOldFileOnFailedWrite()
 void TestFiles::pathRoundTrip_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("hostPath");   // empty: no host path
+    QTest::addColumn<QString>("hostPath"); // empty: no host path
     QTest::addColumn<QString>("windowsPath");
     QTest::newRow("drive root") << "C:\\" << m_driveC << "C:\\";
     QTest::newRow("bare drive") << "d:" << m_driveD << "D:\\";
     QTest::newRow("stored case") << "c:\\windows\\XCOPY.EXE" << c("Windows/xcopy.exe") << "C:\\Windows\\xcopy.exe";
-    QTest::newRow("other drive") << "d:\\Host.exe" << m_driveD + "/HOST.EXE" << "D:\\HOST.EXE";
-    QTest::newRow("missing parts as written") << "C:\\windows\\New\\File.txt" << c("Windows/New/File.txt")
-                                              << "C:\\Windows\\New\\File.txt";
+    QTest::newRow("other drive") << "d:\\Host.exe" << m_driveD + "/HOST.EXE"
+                                 << "D:\\HOST.EXE";
+    QTest::newRow("missing parts as written")
+        << "C:\\windows\\New\\File.txt" << c("Windows/New/File.txt") << "C:\\Windows\\New\\File.txt";
     QTest::newRow("dot-dot stays on the drive") << "C:\\..\\..\\Copy.exe" << c("Copy.exe") << "C:\\Copy.exe";
     QTest::newRow("relative") << "auto.exe" << m_cwd + "/Auto.exe" << m_cwd + "/Auto.exe";
-    QTest::newRow("missing drive") << "e:\\x" << "" << "";
-    QTest::newRow("invalid") << "C:\\a|b" << "" << "";
+    QTest::newRow("missing drive") << "e:\\x"
+                                   << ""
+                                   << "";
+    QTest::newRow("invalid") << "C:\\a|b"
+                             << ""
+                             << "";
 }
 
 void TestFiles::pathRoundTrip()
@@ -623,9 +630,9 @@ void TestFiles::driveLettersAndFolders()
 {
     const QString map = services().driveMap;
     QCOMPARE(driveLetters(), QStringList({"C", "D"}));
-    QVERIFY(QDir().mkpath(map + QStringLiteral("/e:")));                     // a plain folder is a drive
-    QVERIFY(QFile::link(m_dir.path() + QStringLiteral("/gone"), map + QStringLiteral("/x:")));  // leads nowhere
-    QVERIFY(writeFile(map + QStringLiteral("/f:")));                          // a file is no drive
+    QVERIFY(QDir().mkpath(map + QStringLiteral("/e:"))); // a plain folder is a drive
+    QVERIFY(QFile::link(m_dir.path() + QStringLiteral("/gone"), map + QStringLiteral("/x:"))); // leads nowhere
+    QVERIFY(writeFile(map + QStringLiteral("/f:")));                                           // a file is no drive
     QVERIFY(QDir().mkpath(map + QStringLiteral("/unc")));
     QCOMPARE(driveLetters(), QStringList({"C", "D", "E"}));
     TSearchRec rec;
@@ -652,9 +659,16 @@ void TestFiles::driveLettersAndFolders()
 void TestFiles::hostTextKeepsBytes()
 {
     const QList<QByteArray> names = {
-        "plain", "caf\xc3\xa9", "\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0", "\xf0\x9f\x98\x80 four bytes",
-        "\xff\xfe latin-1 \xe9", "\xed\xa0\x80 encoded surrogate", "\xc0\xaf overlong", "\xf4\x90\x80\x80 past the end",
-        "\xe2\x82 cut short", "back\\slash",
+        "plain",
+        "caf\xc3\xa9",
+        "\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0",
+        "\xf0\x9f\x98\x80 four bytes",
+        "\xff\xfe latin-1 \xe9",
+        "\xed\xa0\x80 encoded surrogate",
+        "\xc0\xaf overlong",
+        "\xf4\x90\x80\x80 past the end",
+        "\xe2\x82 cut short",
+        "back\\slash",
     };
     for (const QByteArray &name : names) {
         const QString text = hostText(name);
@@ -664,7 +678,8 @@ void TestFiles::hostTextKeepsBytes()
             QCOMPARE(shown, QString::fromUtf8(name));
         else
             QVERIFY2(shown.contains(QChar::ReplacementCharacter), qPrintable(shown));
-        QVERIFY(std::none_of(shown.cbegin(), shown.cend(), [](QChar c) { return c.isSurrogate() && !c.isHighSurrogate() && !c.isLowSurrogate(); }));
+        QVERIFY(std::none_of(shown.cbegin(), shown.cend(),
+                             [](QChar c) { return c.isSurrogate() && !c.isHighSurrogate() && !c.isLowSurrogate(); }));
     }
     // A backslash of a host name is no separator of a program path.
     QVERIFY(!hostText("back\\slash").contains(QLatin1Char('\\')));
@@ -724,8 +739,8 @@ void TestFiles::hostileCurrentFolder()
     const QByteArray onDrive = QFile::encodeName(m_driveC) + "/" + name;
     QVERIFY(::mkdir(onDrive.constData(), 0755) == 0 || errno == EEXIST);
     const QString text = windowsPathOf(hostText(onDrive));
-    if (!name.contains('\\') && QString::fromUtf8(name).toUtf8() == name && !name.contains('|') && !name.contains('"')
-        && !name.contains('\t') && !name.contains('\n'))
+    if (!name.contains('\\') && QString::fromUtf8(name).toUtf8() == name && !name.contains('|') &&
+        !name.contains('"') && !name.contains('\t') && !name.contains('\n'))
         QCOMPARE(text, QStringLiteral("C:\\") + QString::fromUtf8(name));
     QCOMPARE(hostBytes(*hostPathOf(text)), onDrive);
     removeTree(onDrive);
@@ -790,9 +805,9 @@ void TestFiles::namesThatDifferOnlyInCase()
 
 void TestFiles::pathForms_data()
 {
-    QTest::addColumn<QString>("cwd");        // host folder made current
+    QTest::addColumn<QString>("cwd"); // host folder made current
     QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("hostPath");   // empty: names nothing
+    QTest::addColumn<QString>("hostPath"); // empty: names nothing
     QVERIFY(writeFile(c("Work/Note.txt")));
     const QString inC = c("Work");
     QString rootText = m_root;
@@ -809,15 +824,20 @@ void TestFiles::pathForms_data()
     QTest::newRow("root-relative outside every drive") << m_cwd << rootText + "\\drive_c\\Copy.exe" << c("Copy.exe");
     QTest::newRow("Z: outside every drive") << m_cwd << "Z:" + cwdText + "\\Auto.exe" << m_cwd + "/Auto.exe";
     QTest::newRow("Z: drive-relative") << m_cwd << "z:auto.exe" << m_cwd + "/Auto.exe";
-    QTest::newRow("no Z: inside a drive") << inC << "Z:" + cwdText + "\\Auto.exe" << "";
+    QTest::newRow("no Z: inside a drive") << inC << "Z:" + cwdText + "\\Auto.exe"
+                                          << "";
     QTest::newRow("verbatim prefix") << m_cwd << "\\\\?\\C:\\Copy.exe" << c("Copy.exe");
     QTest::newRow("device prefix") << m_cwd << "\\\\.\\c:\\Windows\\xcopy.exe" << c("Windows/xcopy.exe");
     QTest::newRow("verbatim, forward") << m_cwd << "//?/C:/Copy.exe" << c("Copy.exe");
-    QTest::newRow("verbatim network place") << m_cwd << "\\\\?\\UNC\\server\\share\\Copy.exe" << "";
-    QTest::newRow("network place") << m_cwd << "\\\\server\\share\\Copy.exe" << "";
+    QTest::newRow("verbatim network place") << m_cwd << "\\\\?\\UNC\\server\\share\\Copy.exe"
+                                            << "";
+    QTest::newRow("network place") << m_cwd << "\\\\server\\share\\Copy.exe"
+                                   << "";
     // Such a text is never read from the host's own folders.
-    QTest::newRow("network place named like a host folder") << m_cwd << "\\" + rootText + "\\drive_c\\Copy.exe" << "";
-    QTest::newRow("network place, forward") << m_cwd << "/" + m_root + "/drive_c/Copy.exe" << "";
+    QTest::newRow("network place named like a host folder") << m_cwd << "\\" + rootText + "\\drive_c\\Copy.exe"
+                                                            << "";
+    QTest::newRow("network place, forward") << m_cwd << "/" + m_root + "/drive_c/Copy.exe"
+                                            << "";
     QTest::newRow("trailing dots") << m_cwd << "C:\\Windows.\\xcopy.exe." << c("Windows/xcopy.exe");
     QTest::newRow("trailing blanks") << m_cwd << "C:\\Windows \\xcopy.exe  " << c("Windows/xcopy.exe");
     QTest::newRow("trailing dots, relative") << m_cwd << "Auto.exe. ." << m_cwd + "/Auto.exe";
@@ -986,19 +1006,20 @@ void TestFiles::largeFoldersGiveWhatTheirListingGives()
         QVERIFY(settle(base));
     }
     const QStringList patterns = {
-        "Host.exe", "HOST.exe", "Copy.exe", "copy.EXE", "only.exe", "Only.EXE", "missing.exe", "ёлка.TXT",
-        "Windows\\temp1.exe", "windows\\TEMP1.EXE", "sub\\X.TXT", "Sub\\Y.txt", "*.exe", "FILE3?.TXT",
+        "Host.exe", "HOST.exe",           "Copy.exe",           "copy.EXE",   "only.exe",   "Only.EXE", "missing.exe",
+        "ёлка.TXT", "Windows\\temp1.exe", "windows\\TEMP1.EXE", "sub\\X.TXT", "Sub\\Y.txt", "*.exe",    "FILE3?.TXT",
     };
     const auto answers = [&](const QString &folder) {
         QStringList out;
         for (const QString &pattern : patterns)
-            out << pattern + QLatin1Char('=') + found(QStringLiteral("C:\\") + folder + QLatin1Char('\\') + pattern)
-                                                    .join(QLatin1Char(','));
+            out << pattern + QLatin1Char('=') +
+                       found(QStringLiteral("C:\\") + folder + QLatin1Char('\\') + pattern).join(QLatin1Char(','));
         return out;
     };
     const QStringList listed = answers(QStringLiteral("Listed"));
-    QCOMPARE(listed.mid(0, 4), (QStringList{"Host.exe=HOST.EXE,Host.exe,host.exe", "HOST.exe=HOST.EXE,Host.exe,host.exe",
-                                            "Copy.exe=Copy.exe", "copy.EXE=Copy.exe"}));
+    QCOMPARE(listed.mid(0, 4),
+             (QStringList{"Host.exe=HOST.EXE,Host.exe,host.exe", "HOST.exe=HOST.EXE,Host.exe,host.exe",
+                          "Copy.exe=Copy.exe", "copy.EXE=Copy.exe"}));
     QCOMPARE(listed.at(4), QStringLiteral("only.exe=ONLY.Exe"));
     QCOMPARE(listed.at(8), QStringLiteral("Windows\\temp1.exe=Temp1.exe"));
     QCOMPARE(listed.at(10), QStringLiteral("sub\\X.TXT=")); // "SUB" comes first, and has no x.txt
@@ -1124,8 +1145,8 @@ void TestFiles::writableFileInALockedFolder()
     QCOMPARE(readFile(victim), QByteArray("precious"));
     // A full disk while writing in place is reported, and the old content
     // is still there.
-    const std::optional<QString> message = failureOf(
-        [] { platform::writeFileAtomically(QStringLiteral("C:\\Locked\\old.log"), QByteArray(100, 'n')); });
+    const std::optional<QString> message =
+        failureOf([] { platform::writeFileAtomically(QStringLiteral("C:\\Locked\\old.log"), QByteArray(100, 'n')); });
     QCOMPARE(message.value_or("<written>"), create.arg(folder + QStringLiteral("/old.log"), systemErrorText(EFBIG)));
     QCOMPARE(readFile(folder + QStringLiteral("/old.log")), QByteArray("short"));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
@@ -1153,8 +1174,8 @@ void TestFiles::reasonsComeFromTheErrorNumber()
     QCOMPARE(device, QStringLiteral("Cannot open file \"/dev/full\". %1").arg(systemErrorText(ENXIO)));
 
     QVERIFY(writeFile(c("Reason/State.orv"), "old"));
-    const std::optional<QString> failed = failureOf(
-        [] { platform::writeFileAtomically(QStringLiteral("C:\\Reason\\State.orv"), QByteArray(100, 'n')); });
+    const std::optional<QString> failed =
+        failureOf([] { platform::writeFileAtomically(QStringLiteral("C:\\Reason\\State.orv"), QByteArray(100, 'n')); });
     QCOMPARE(failed.value_or("<written>"),
              QStringLiteral("Cannot create file \"%1\". %2").arg(c("Reason/State.orv"), systemErrorText(EFBIG)));
     if (loaded)

@@ -147,7 +147,8 @@ void HostileFoldersTest::aLogsFolderThatTakesNoNewFiles()
     const QString otherLogs = g.currentFolder() + QStringLiteral("/Logs");
     QVERIFY(QDir().mkpath(otherLogs));
     QVERIFY(lockFolder(QFile::encodeName(otherLogs), true));
-    const int probe = ::open(QFile::encodeName(otherLogs + QStringLiteral("/probe")).constData(), O_WRONLY | O_CREAT, 0644);
+    const int probe =
+        ::open(QFile::encodeName(otherLogs + QStringLiteral("/probe")).constData(), O_WRONLY | O_CREAT, 0644);
     const int error = errno;
     QCOMPARE(probe, -1);
     g.start();
@@ -157,9 +158,8 @@ void HostileFoldersTest::aLogsFolderThatTakesNoNewFiles()
 
     QCOMPARE(f.dialogs.errors(), QStringList());
     QCOMPARE(written, QByteArray());
-    QCOMPARE(g.dialogs.errors(),
-             QStringList({QStringLiteral("Cannot create file \"%1/Scan.log\". %2.")
-                              .arg(otherLogs, platform::systemErrorText(error))}));
+    QCOMPARE(g.dialogs.errors(), QStringList({QStringLiteral("Cannot create file \"%1/Scan.log\". %2.")
+                                                  .arg(otherLogs, platform::systemErrorText(error))}));
 }
 
 QTEST_MAIN(HostileFoldersTest)

@@ -57,10 +57,11 @@ QString fontOf(const QFont &f)
 QString rowOf(const QObject *o)
 {
     const QObject *p = o->parent();
-    QStringList fields{o->objectName(), QString::fromLatin1(o->metaObject()->className()),
-                       QStringLiteral("in ") + (p ? (p->objectName().isEmpty() ? QString::fromLatin1(p->metaObject()->className())
-                                                                              : p->objectName())
-                                                  : QStringLiteral("-"))};
+    QStringList fields{
+        o->objectName(), QString::fromLatin1(o->metaObject()->className()),
+        QStringLiteral("in ") +
+            (p ? (p->objectName().isEmpty() ? QString::fromLatin1(p->metaObject()->className()) : p->objectName())
+               : QStringLiteral("-"))};
     QString caption = captionOf(o);
     caption.replace(QLatin1Char('\n'), QLatin1String("\\n"));
     if (auto *w = qobject_cast<const QWidget *>(o)) {
@@ -137,8 +138,8 @@ QString diffOf(const QStringList &expected, const QStringList &actual)
     std::vector<std::vector<int>> common(n + 1, std::vector<int>(m + 1, 0));
     for (qsizetype i = n - 1; i >= 0; --i)
         for (qsizetype j = m - 1; j >= 0; --j)
-            common[i][j] = expected[i] == actual[j] ? common[i + 1][j + 1] + 1
-                                                    : std::max(common[i + 1][j], common[i][j + 1]);
+            common[i][j] =
+                expected[i] == actual[j] ? common[i + 1][j + 1] + 1 : std::max(common[i + 1][j], common[i][j + 1]);
     QStringList out;
     qsizetype i = 0, j = 0;
     while (i < n || j < m) {

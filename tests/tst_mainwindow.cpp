@@ -74,12 +74,13 @@ private slots:
         for (QAction *a : Form1->MainMenu1->actions())
             top << a->text();
         QCOMPARE(top, QStringList({"Файл", "Вид", "Сканирование", "Сервис", "Помощь"}));
-        QCOMPARE(actionTexts(Form1->File1), QStringList({"Выбрать папку для сканирования", "-", "Сохранить отчет", "-", "Выход"}));
+        QCOMPARE(actionTexts(Form1->File1),
+                 QStringList({"Выбрать папку для сканирования", "-", "Сохранить отчет", "-", "Выход"}));
         QCOMPARE(actionTexts(Form1->View1), QStringList({"Список вирусов", "Строка состояния"}));
         QCOMPARE(actionTexts(Form1->N5), QStringList({"Расширение", "Имя диска"}));
         QCOMPARE(actionTexts(Form1->Scanning1),
-                 QStringList({"Начать сканирование", "Сканировать", "-", "Пауза", "Продолжить", "Стоп", "-",
-                              "Действия", "-", "Просмотреть отчет"}));
+                 QStringList({"Начать сканирование", "Сканировать", "-", "Пауза", "Продолжить", "Стоп", "-", "Действия",
+                              "-", "Просмотреть отчет"}));
         QCOMPARE(actionTexts(Form1->N1), QStringList({"Папки", "Диски", "Рабочий стол"}));
         QCOMPARE(actionTexts(Form1->N10), QStringList({"Лечить", "Удалить", "В хранилище", "Переименовать"}));
         QCOMPARE(actionTexts(Form1->Service1), QStringList({"Свернуть в трей", "-", "Настройки"}));
@@ -93,9 +94,9 @@ private slots:
         QStringList tips;
         for (QAction *a : Form1->ToolBar1->actions())
             tips << (a->isSeparator() ? QStringLiteral("|") : a->toolTip());
-        QCOMPARE(tips, QStringList({"Выбрать папку для сканирования", "|", "Сканировать", "|", "Продолжить",
-                                    "Приостановить", "Остановить", "|", "Отчет антивируса", "Настройки", "|",
-                                    "Работать в фоновом режиме"}));
+        QCOMPARE(tips,
+                 QStringList({"Выбрать папку для сканирования", "|", "Сканировать", "|", "Продолжить", "Приостановить",
+                              "Остановить", "|", "Отчет антивируса", "Настройки", "|", "Работать в фоновом режиме"}));
         for (QAction *a : Form1->ToolBar1->actions())
             QVERIFY(a->isSeparator() || !a->icon().isNull());
     }
@@ -199,7 +200,8 @@ private slots:
         }
         for (platform::TaskPanelItem *item : {Form1->myComp1, Form1->Wind1, Form1->CryticZones, Form1->DelV})
             QVERIFY(item->focusPolicy() & Qt::TabFocus);
-        QCOMPARE(QAccessible::queryAccessibleInterface(Form1->myComp1)->text(QAccessible::Name), QString("Мой компютер"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(Form1->myComp1)->text(QAccessible::Name),
+                 QString("Мой компютер"));
     }
 
     void noStrayMenuOnTheBars_data()
@@ -235,7 +237,8 @@ private slots:
         Form1->Directory1->setText("C:\\Old");
         f->dialogs.browseAnswer = std::nullopt;
         a->trigger();
-        QCOMPARE(f->dialogs.texts(Shown::BrowseFolder), QStringList({"Пожалуйста выберите директорию для сканирования"}));
+        QCOMPARE(f->dialogs.texts(Shown::BrowseFolder),
+                 QStringList({"Пожалуйста выберите директорию для сканирования"}));
         QCOMPARE(Form1->Directory1->text(), QString("C:\\Old"));
         f->dialogs.browseAnswer = QString("C:\\");
         a->trigger();
@@ -248,7 +251,8 @@ private slots:
         const QString parent = "C:\\" + QString(127, 'a') + "\\" + QString(127, 'b') + "\\";
         QCOMPARE(parent.size(), 259);
         const QString deep = parent + QString(40, 'c');
-        const QString deepHost = f->drive('C') + "/" + QString(127, 'a') + "/" + QString(127, 'b') + "/" + QString(40, 'c');
+        const QString deepHost =
+            f->drive('C') + "/" + QString(127, 'a') + "/" + QString(127, 'b') + "/" + QString(40, 'c');
         f->createFile(deepHost + "/Host.exe");
         f->createFile(QFileInfo(deepHost).path() + "/Copy.exe");
         f->dialogs.browseAnswer = deep;
@@ -276,11 +280,16 @@ private slots:
     {
         QTest::addColumn<QString>("trigger");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("settings menu") << "Settings1" << "Настройки";
-        QTest::newRow("settings toolbar") << "ToolButton9" << "Настройки";
-        QTest::newRow("about") << "About1" << "О программе";
-        QTest::newRow("report menu") << "ShowLog1" << "Отчет сканирования";
-        QTest::newRow("report toolbar") << "ToolButton10" << "Отчет сканирования";
+        QTest::newRow("settings menu") << "Settings1"
+                                       << "Настройки";
+        QTest::newRow("settings toolbar") << "ToolButton9"
+                                          << "Настройки";
+        QTest::newRow("about") << "About1"
+                               << "О программе";
+        QTest::newRow("report menu") << "ShowLog1"
+                                     << "Отчет сканирования";
+        QTest::newRow("report toolbar") << "ToolButton10"
+                                        << "Отчет сканирования";
     }
     void openersShowTheirWindowModally()
     {
@@ -298,12 +307,18 @@ private slots:
     {
         QTest::addColumn<QString>("trigger");
         QTest::addColumn<QString>("focus"); // the control that has the focus, "" = the window
-        QTest::newRow("report") << "ShowLog1" << "";
-        QTest::newRow("report, on its list") << "ShowLog1" << "SLOG";
-        QTest::newRow("report, on Закрыть") << "ShowLog1" << "JvXPButton1";
-        QTest::newRow("about") << "About1" << "";
-        QTest::newRow("about, on OK") << "About1" << "JvXPButton1";
-        QTest::newRow("settings") << "Settings1" << "";
+        QTest::newRow("report") << "ShowLog1"
+                                << "";
+        QTest::newRow("report, on its list") << "ShowLog1"
+                                             << "SLOG";
+        QTest::newRow("report, on Закрыть") << "ShowLog1"
+                                            << "JvXPButton1";
+        QTest::newRow("about") << "About1"
+                               << "";
+        QTest::newRow("about, on OK") << "About1"
+                                      << "JvXPButton1";
+        QTest::newRow("settings") << "Settings1"
+                                  << "";
     }
     void escapeLeavesEveryWindowOpen()
     {
@@ -461,8 +476,9 @@ private slots:
         f->createFile(f->currentFolder() + "/Logs"); // a file where the folder should be
         f->stop();
         QCOMPARE(f->dialogs.errors().size(), 1);
-        QVERIFY2(f->dialogs.errors().first().startsWith("Cannot create file \"" + f->currentFolder() + "/Logs/Scan.log\". "),
-                 qPrintable(f->dialogs.errors().first()));
+        QVERIFY2(
+            f->dialogs.errors().first().startsWith("Cannot create file \"" + f->currentFolder() + "/Logs/Scan.log\". "),
+            qPrintable(f->dialogs.errors().first()));
         QVERIFY(!Form1 && !Options && !AboutProg && !LogF);
     }
 };

@@ -245,8 +245,8 @@ private slots:
 
         const QList<int> down{Qt::Key_Down}, up{Qt::Key_Up};
         const QString high = "Label3 green, Label4+Label5 blue";
-        QTest::newRow("2 during a scan") << 30 << QList<int>{Qt::Key_Down, Qt::Key_Down} << 2 << 45 << false
-                                         << 900000 << 0 << "Label5 green, Label3+Label4 blue";
+        QTest::newRow("2 during a scan") << 30 << QList<int>{Qt::Key_Down, Qt::Key_Down} << 2 << 45 << false << 900000
+                                         << 0 << "Label5 green, Label3+Label4 blue";
         QTest::newRow("1 after 2") << 30 << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << 1 << 42 << false
                                    << 10000 << 35 << "Label4 green, Label3+Label5 blue";
         QTest::newRow("1 during a scan") << 40 << down << 1 << 42 << true << 10000 << 35
@@ -254,12 +254,11 @@ private slots:
         QTest::newRow("0 at 25") << 25 << up << 0 << 550 << true << 300 << 56 << high;
         QTest::newRow("0 at 56") << 56 << up << 0 << 250 << true << 300 << 56 << high;
         QTest::newRow("0 at 40") << 40 << up << 0 << 350 << true << 300 << 56 << high;
-        QTest::newRow("0 after 1, at 40") << 40 << QList<int>{Qt::Key_Down, Qt::Key_Up} << 0 << 350 << true << 300
-                                          << 56 << high;
+        QTest::newRow("0 after 1, at 40")
+            << 40 << QList<int>{Qt::Key_Down, Qt::Key_Up} << 0 << 350 << true << 300 << 56 << high;
         // The two tests of the clock's position follow the three of the
         // level, whatever the level.
-        QTest::newRow("1 at 25") << 25 << down << 1 << 550 << true << 10000 << 35
-                                 << "Label4 green, Label3+Label5 blue";
+        QTest::newRow("1 at 25") << 25 << down << 1 << 550 << true << 10000 << 35 << "Label4 green, Label3+Label5 blue";
     }
     void theLevelActsOnTheClock()
     {

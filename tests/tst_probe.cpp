@@ -55,51 +55,73 @@ void ProbeTest::probe_data()
 {
     QTest::addColumn<Command>("command");
     QTest::addColumn<QString>("folderText");
-    QTest::addColumn<QString>("drives");     // "+E" maps a drive, "-D" unmaps one
-    QTest::addColumn<QStringList>("files");  // host paths under the fixture's root
-    QTest::addColumn<QString>("attribute");  // given to the first file
-    QTest::addColumn<QStringList>("found");  // "Name|host path where found"
+    QTest::addColumn<QString>("drives");    // "+E" maps a drive, "-D" unmaps one
+    QTest::addColumn<QStringList>("files"); // host paths under the fixture's root
+    QTest::addColumn<QString>("attribute"); // given to the first file
+    QTest::addColumn<QStringList>("found"); // "Name|host path where found"
 
     const auto C = Command::Computer;
-    QTest::newRow("nothing anywhere") << C << "" << "" << QStringList{} << "" << QStringList{};
-    QTest::newRow("C:\\Copy.exe") << C << "" << "" << QStringList{"drive_c/Copy.exe"} << ""
+    QTest::newRow("nothing anywhere") << C << ""
+                                      << "" << QStringList{} << "" << QStringList{};
+    QTest::newRow("C:\\Copy.exe") << C << ""
+                                  << "" << QStringList{"drive_c/Copy.exe"} << ""
                                   << QStringList{"Copy.exe|drive_c/Copy.exe"};
-    QTest::newRow("one file at rows 3 and 10")
-        << C << "C:\\" << "" << QStringList{"drive_c/Auto.exe"} << ""
-        << QStringList{"Auto.exe|drive_c/Auto.exe", "Auto.exe|drive_c/Auto.exe"};
-    QTest::newRow("stored letter case") << C << "" << "" << QStringList{"drive_d/HOST.EXE"} << ""
+    QTest::newRow("one file at rows 3 and 10") << C << "C:\\"
+                                               << "" << QStringList{"drive_c/Auto.exe"} << ""
+                                               << QStringList{"Auto.exe|drive_c/Auto.exe", "Auto.exe|drive_c/Auto.exe"};
+    QTest::newRow("stored letter case") << C << ""
+                                        << "" << QStringList{"drive_d/HOST.EXE"} << ""
                                         << QStringList{"HOST.EXE|drive_d/HOST.EXE"};
-    QTest::newRow("hidden") << C << "" << "" << QStringList{"drive_c/Copy.exe"} << "hidden" << QStringList{};
-    QTest::newRow("system") << C << "" << "" << QStringList{"drive_c/Copy.exe"} << "system" << QStringList{};
-    QTest::newRow("a folder of that name") << C << "" << "" << QStringList{"drive_c/Copy.exe"} << "folder"
-                                           << QStringList{};
-    QTest::newRow("read-only") << C << "" << "" << QStringList{"drive_c/Copy.exe"} << "readonly"
+    QTest::newRow("hidden") << C << ""
+                            << "" << QStringList{"drive_c/Copy.exe"} << "hidden" << QStringList{};
+    QTest::newRow("system") << C << ""
+                            << "" << QStringList{"drive_c/Copy.exe"} << "system" << QStringList{};
+    QTest::newRow("a folder of that name") << C << ""
+                                           << "" << QStringList{"drive_c/Copy.exe"} << "folder" << QStringList{};
+    QTest::newRow("read-only") << C << ""
+                               << "" << QStringList{"drive_c/Copy.exe"} << "readonly"
                                << QStringList{"Copy.exe|drive_c/Copy.exe"};
-    QTest::newRow("drive D missing")
-        << C << "" << "-D" << QStringList{"drive_d/Copy.exe", "drive_c/Host.exe", "drive_c/Flash.scr"} << ""
-        << QStringList{"Host.exe|drive_c/Host.exe", "Flash.scr|drive_c/Flash.scr"};
-    QTest::newRow("every row in order")
-        << C << "C:\\Data" << "+E+H"
-        << QStringList{"drive_c/Copy.exe", "drive_d/Copy.exe", "drive_c/Auto.exe", "drive_d/Auto.exe",
-                       "drive_c/Host.exe", "drive_d/Host.exe", "drive_c/Windows/System32/Temp1.exe",
-                       "drive_c/Windows/System32/Temp2.exe", "drive_c/Windows/xcopy.exe",
-                       "drive_c/Data/Auto.exe", "drive_c/Flash.scr", "drive_d/Flash.scr",
-                       "drive_e/Flash.scr", "drive_h/Flash.scr"}
-        << ""
-        << QStringList{"Copy.exe|drive_c/Copy.exe", "Copy.exe|drive_d/Copy.exe", "Auto.exe|drive_c/Auto.exe",
-                       "Auto.exe|drive_d/Auto.exe", "Host.exe|drive_c/Host.exe", "Host.exe|drive_d/Host.exe",
-                       "Temp1.exe|drive_c/Windows/System32/Temp1.exe",
-                       "Temp2.exe|drive_c/Windows/System32/Temp2.exe", "xcopy.exe|drive_c/Windows/xcopy.exe",
-                       "Auto.exe|drive_c/Data/Auto.exe", "Flash.scr|drive_c/Flash.scr",
-                       "Flash.scr|drive_d/Flash.scr", "Flash.scr|drive_e/Flash.scr",
-                       "Flash.scr|drive_h/Flash.scr"};
+    QTest::newRow("drive D missing") << C << ""
+                                     << "-D" << QStringList{"drive_d/Copy.exe", "drive_c/Host.exe", "drive_c/Flash.scr"}
+                                     << "" << QStringList{"Host.exe|drive_c/Host.exe", "Flash.scr|drive_c/Flash.scr"};
+    QTest::newRow("every row in order") << C << "C:\\Data"
+                                        << "+E+H"
+                                        << QStringList{"drive_c/Copy.exe",
+                                                       "drive_d/Copy.exe",
+                                                       "drive_c/Auto.exe",
+                                                       "drive_d/Auto.exe",
+                                                       "drive_c/Host.exe",
+                                                       "drive_d/Host.exe",
+                                                       "drive_c/Windows/System32/Temp1.exe",
+                                                       "drive_c/Windows/System32/Temp2.exe",
+                                                       "drive_c/Windows/xcopy.exe",
+                                                       "drive_c/Data/Auto.exe",
+                                                       "drive_c/Flash.scr",
+                                                       "drive_d/Flash.scr",
+                                                       "drive_e/Flash.scr",
+                                                       "drive_h/Flash.scr"}
+                                        << ""
+                                        << QStringList{"Copy.exe|drive_c/Copy.exe",
+                                                       "Copy.exe|drive_d/Copy.exe",
+                                                       "Auto.exe|drive_c/Auto.exe",
+                                                       "Auto.exe|drive_d/Auto.exe",
+                                                       "Host.exe|drive_c/Host.exe",
+                                                       "Host.exe|drive_d/Host.exe",
+                                                       "Temp1.exe|drive_c/Windows/System32/Temp1.exe",
+                                                       "Temp2.exe|drive_c/Windows/System32/Temp2.exe",
+                                                       "xcopy.exe|drive_c/Windows/xcopy.exe",
+                                                       "Auto.exe|drive_c/Data/Auto.exe",
+                                                       "Flash.scr|drive_c/Flash.scr",
+                                                       "Flash.scr|drive_d/Flash.scr",
+                                                       "Flash.scr|drive_e/Flash.scr",
+                                                       "Flash.scr|drive_h/Flash.scr"};
 
     // Each Flash.scr row by its own drive, B to J; the monitor's rows reuse them.
     QTest::newRow("Flash.scr on every drive")
-        << C << "" << "+B+E+F+G+H+I+J"
-        << QStringList{"drive_j/Flash.scr", "drive_i/Flash.scr", "drive_h/Flash.scr", "drive_g/Flash.scr",
-                       "drive_f/Flash.scr", "drive_e/Flash.scr", "drive_d/Flash.scr", "drive_c/Flash.scr",
-                       "drive_b/Flash.scr"}
+        << C << ""
+        << "+B+E+F+G+H+I+J" << QStringList{"drive_j/Flash.scr", "drive_i/Flash.scr", "drive_h/Flash.scr",
+                                           "drive_g/Flash.scr", "drive_f/Flash.scr", "drive_e/Flash.scr",
+                                           "drive_d/Flash.scr", "drive_c/Flash.scr", "drive_b/Flash.scr"}
         << ""
         << QStringList{"Flash.scr|drive_b/Flash.scr", "Flash.scr|drive_c/Flash.scr", "Flash.scr|drive_d/Flash.scr",
                        "Flash.scr|drive_e/Flash.scr", "Flash.scr|drive_f/Flash.scr", "Flash.scr|drive_g/Flash.scr",
@@ -107,22 +129,25 @@ void ProbeTest::probe_data()
 
     const auto F = Command::Folder;
     QTest::newRow("folder text in probe order")
-        << F << "C:\\Data" << ""
+        << F << "C:\\Data"
+        << ""
         << QStringList{"drive_c/Data/temp2.exe", "drive_c/Data/Host.exe", "drive_c/Data/Copy.exe",
                        "drive_c/Data/Flash.scr"}
         << ""
         << QStringList{"Copy.exe|drive_c/Data/Copy.exe", "Host.exe|drive_c/Data/Host.exe",
                        "temp2.exe|drive_c/Data/temp2.exe"};
     QTest::newRow("wildcard in the folder text")
-        << F << "C:\\*" << "" << QStringList{"drive_c/Copy.exe", "drive_c/Sub/Copy.exe"} << "" << QStringList{};
+        << F << "C:\\*"
+        << "" << QStringList{"drive_c/Copy.exe", "drive_c/Sub/Copy.exe"} << "" << QStringList{};
     QTest::newRow("empty folder text: current folder")
-        << F << "" << "" << QStringList{"cwd/Copy.exe", "cwd/Temp1.exe", "drive_c/Auto.exe"} << ""
+        << F << ""
+        << "" << QStringList{"cwd/Copy.exe", "cwd/Temp1.exe", "drive_c/Auto.exe"} << ""
         << QStringList{"Copy.exe|cwd/Copy.exe", "Temp1.exe|cwd/Temp1.exe"};
 
     QTest::newRow("chosen drive E, five names in order")
-        << Command::Drive << "" << "+E"
-        << QStringList{"drive_e/temp2.exe", "drive_e/temp1.exe", "drive_e/Host.exe", "drive_e/Auto.exe",
-                       "drive_e/Copy.exe", "drive_c/Copy.exe"}
+        << Command::Drive << ""
+        << "+E" << QStringList{"drive_e/temp2.exe", "drive_e/temp1.exe", "drive_e/Host.exe",
+                               "drive_e/Auto.exe",  "drive_e/Copy.exe",  "drive_c/Copy.exe"}
         << ""
         << QStringList{"Copy.exe|drive_e/Copy.exe", "Auto.exe|drive_e/Auto.exe", "Host.exe|drive_e/Host.exe",
                        "temp1.exe|drive_e/temp1.exe", "temp2.exe|drive_e/temp2.exe"};
@@ -201,13 +226,20 @@ void ProbeTest::folderPattern_data()
 {
     QTest::addColumn<QString>("folderText");
     QTest::addColumn<QString>("pattern");
-    QTest::newRow("folder") << "C:\\Data" << "C:\\Data\\Copy.exe";
-    QTest::newRow("folder with backslash") << "C:\\Data\\" << "C:\\Data\\Copy.exe";
-    QTest::newRow("drive root") << "C:\\" << "C:\\Copy.exe";
-    QTest::newRow("empty") << "" << "Copy.exe";
-    QTest::newRow("not trimmed") << " C:\\Data " << " C:\\Data \\Copy.exe";
-    QTest::newRow("wildcard passed on") << "C:\\*" << "C:\\*\\Copy.exe";
-    QTest::newRow("only a backslash ends a folder") << "C:/Data/" << "C:/Data/\\Copy.exe";
+    QTest::newRow("folder") << "C:\\Data"
+                            << "C:\\Data\\Copy.exe";
+    QTest::newRow("folder with backslash") << "C:\\Data\\"
+                                           << "C:\\Data\\Copy.exe";
+    QTest::newRow("drive root") << "C:\\"
+                                << "C:\\Copy.exe";
+    QTest::newRow("empty") << ""
+                           << "Copy.exe";
+    QTest::newRow("not trimmed") << " C:\\Data "
+                                 << " C:\\Data \\Copy.exe";
+    QTest::newRow("wildcard passed on") << "C:\\*"
+                                        << "C:\\*\\Copy.exe";
+    QTest::newRow("only a backslash ends a folder") << "C:/Data/"
+                                                    << "C:/Data/\\Copy.exe";
 }
 
 void ProbeTest::folderPattern()
@@ -240,8 +272,8 @@ void ProbeTest::displayOptions_data()
     QTest::newRow("as at start") << true << true << true << QStringList{"1. Copy.exe", "2. Flash.scr"};
     QTest::newRow("no extension") << true << false << true << QStringList{"1. Copy", "2. Flash"};
     QTest::newRow("no numbers") << false << true << true << QStringList{"Copy.exe", "Flash.scr"};
-    QTest::newRow("no drive part: bare names unchanged") << true << true << false
-                                                         << QStringList{"1. Copy.exe", "2. Flash.scr"};
+    QTest::newRow("no drive part: bare names unchanged")
+        << true << true << false << QStringList{"1. Copy.exe", "2. Flash.scr"};
 }
 
 void ProbeTest::displayOptions()

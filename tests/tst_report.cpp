@@ -25,11 +25,13 @@ namespace {
 const QString Found = QStringLiteral("Обнаруженные вирусы: ");
 const QByteArray FoundBytes = "\xCE\xE1\xED\xE0\xF0\xF3\xE6\xE5\xED\xED\xFB\xE5 \xE2\xE8\xF0\xF3\xF1\xFB: ";
 const QString Started = QStringLiteral("Сканирование компьютера начато в: 22.12.2026 2:48:48");
-const QByteArray StartedBytes = "\xD1\xEA\xE0\xED\xE8\xF0\xEE\xE2\xE0\xED\xE8\xE5 \xEA\xEE\xEC\xEF\xFC\xFE\xF2\xE5\xF0\xE0 "
-                                "\xED\xE0\xF7\xE0\xF2\xEE \xE2: 22.12.2026 2:48:48";
+const QByteArray StartedBytes =
+    "\xD1\xEA\xE0\xED\xE8\xF0\xEE\xE2\xE0\xED\xE8\xE5 \xEA\xEE\xEC\xEF\xFC\xFE\xF2\xE5\xF0\xE0 "
+    "\xED\xE0\xF7\xE0\xF2\xEE \xE2: 22.12.2026 2:48:48";
 const QString Finished = QStringLiteral("Сканирование компьютера завершено в: 22.12.2026 2:48:48");
-const QByteArray FinishedBytes = "\xD1\xEA\xE0\xED\xE8\xF0\xEE\xE2\xE0\xED\xE8\xE5 \xEA\xEE\xEC\xEF\xFC\xFE\xF2\xE5\xF0\xE0 "
-                                 "\xE7\xE0\xE2\xE5\xF0\xF8\xE5\xED\xEE \xE2: 22.12.2026 2:48:48";
+const QByteArray FinishedBytes =
+    "\xD1\xEA\xE0\xED\xE8\xF0\xEE\xE2\xE0\xED\xE8\xE5 \xEA\xEE\xEC\xEF\xFC\xFE\xF2\xE5\xF0\xE0 "
+    "\xE7\xE0\xE2\xE5\xF0\xF8\xE5\xED\xEE \xE2: 22.12.2026 2:48:48";
 const QString Report = QStringLiteral("Отчет: ");
 const QByteArray ReportBytes = "\xCE\xF2\xF7\xE5\xF2: ";
 
@@ -80,9 +82,8 @@ void ReportTest::reportFiles_data()
     QTest::addColumn<QByteArray>("bytes");
 
     QTest::newRow("empty log") << QStringList() << QByteArray();
-    QTest::newRow("empty detection entry")
-        << QStringList{Started, Found, QString(), Finished}
-        << StartedBytes + "\r\n" + FoundBytes + "\r\n\r\n" + FinishedBytes + "\r\n";
+    QTest::newRow("empty detection entry") << QStringList{Started, Found, QString(), Finished}
+                                           << StartedBytes + "\r\n" + FoundBytes + "\r\n\r\n" + FinishedBytes + "\r\n";
     QTest::newRow("two detections") << QStringList{Found, QStringLiteral("Copy.exe\r\nHost.exe\r\n"), Finished}
                                     << FoundBytes + "\r\nCopy.exe\r\nHost.exe\r\n\r\n" + FinishedBytes + "\r\n";
     // Characters the code page lacks become "?", one per character (also for
@@ -180,7 +181,8 @@ void ReportTest::savedNameGetsDefaultExtension_data()
     QTest::newRow("own extension") << QStringLiteral("D:\\report.txt") << QStringLiteral("report.txt");
     QTest::newRow("dot only in the folder")
         << QStringLiteral("D:\\my.reports\\report") << QStringLiteral("my.reports/report.log");
-    QTest::newRow("forward slashes") << QStringLiteral("D:/my.reports/report") << QStringLiteral("my.reports/report.log");
+    QTest::newRow("forward slashes") << QStringLiteral("D:/my.reports/report")
+                                     << QStringLiteral("my.reports/report.log");
 }
 
 void ReportTest::savedNameGetsDefaultExtension()
@@ -233,8 +235,9 @@ void ReportTest::saveDialogRequestsAndCancel()
         QCOMPARE(s.save.defaultExt, QStringLiteral("log"));
         offered << s.save.fileName;
     }
-    QCOMPARE(offered, (QStringList{QString(), QStringLiteral("D:\\Reports\\first.log"),
-                                   QStringLiteral("D:\\Reports\\second.log"), QStringLiteral("D:\\Reports\\second.log")}));
+    QCOMPARE(offered,
+             (QStringList{QString(), QStringLiteral("D:\\Reports\\first.log"),
+                          QStringLiteral("D:\\Reports\\second.log"), QStringLiteral("D:\\Reports\\second.log")}));
     QCOMPARE(QDir(reports).entryList(QDir::Files, QDir::Name),
              (QStringList{QStringLiteral("first.log"), QStringLiteral("second.log")}));
     QCOMPARE(fileBytes(reports + QStringLiteral("/second.log")), ReportBytes + "\r\n");
@@ -245,7 +248,8 @@ void ReportTest::saveFailureShowsError_data()
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("missing folder") << QStringLiteral("D:\\missing\\r.log") << QStringLiteral("No such file or directory");
+    QTest::newRow("missing folder") << QStringLiteral("D:\\missing\\r.log")
+                                    << QStringLiteral("No such file or directory");
     QTest::newRow("parent is a file") << QStringLiteral("D:\\plain.txt\\r.log") << QStringLiteral("Not a directory");
 }
 
@@ -302,7 +306,8 @@ void ReportTest::failedWriteKeepsExistingFile()
         Form1->SaveLogScan->trigger();
     }
 
-    QCOMPARE(fx.dialogs.errors(), QStringList{expectedCreateError(*fx.dialogs.saveAnswer, QStringLiteral("File too large"))});
+    QCOMPARE(fx.dialogs.errors(),
+             QStringList{expectedCreateError(*fx.dialogs.saveAnswer, QStringLiteral("File too large"))});
     QCOMPARE(fileBytes(reports + QStringLiteral("/keep.log")), old);
     QCOMPARE(QDir(reports).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{QStringLiteral("keep.log")});
@@ -318,7 +323,8 @@ void ReportTest::endOfRunFailureShowsErrorAndGoesOn()
     QVERIFY(QDir(logs).removeRecursively());
 
     fx.stop();
-    const QString expected = expectedCreateError(logs + QStringLiteral("/Scan.log"), QStringLiteral("No such file or directory"));
+    const QString expected =
+        expectedCreateError(logs + QStringLiteral("/Scan.log"), QStringLiteral("No such file or directory"));
     QCOMPARE(fx.dialogs.errors().filter(QStringLiteral("Scan.log")), QStringList{expected});
     // The other windows were still torn down.
     QVERIFY(!LogF && !AboutProg && !Options && !Form1);
@@ -367,7 +373,8 @@ void ReportTest::reportWindow()
     QCOMPARE(seen.countAtOpen, 3);
     QCOMPARE(seen.countAfterAppend, 5);
     QVERIFY(!seen.detectionRow.contains(QLatin1Char('\n')) && !seen.detectionRow.contains(QLatin1Char('\r')));
-    QVERIFY(seen.detectionRow.contains(QLatin1String("Copy.exe")) && seen.detectionRow.contains(QLatin1String("Host.exe")));
+    QVERIFY(seen.detectionRow.contains(QLatin1String("Copy.exe")) &&
+            seen.detectionRow.contains(QLatin1String("Host.exe")));
     QCOMPARE(seen.rowHeight, 13);
     // The scroll range follows the widest row, long past the list's width.
     QVERIFY(seen.scrollAfter > seen.scrollBefore + 1000);

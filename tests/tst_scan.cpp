@@ -21,30 +21,64 @@ const QString Stamp = QStringLiteral("22.12.2026 2:48:48");
 const QString Unchanged = QStringLiteral("(as it was)");
 
 enum class Control {
-    ToolButton3, BScan2, StartScanning1, TrayQuickScan, // the folder scan
-    MyComputer, ScanDisc,                               // the whole computer
-    BScan1, Windows, CriticalZones, Desktop, DesktopNested, StartUp, Recent,
+    ToolButton3,
+    BScan2,
+    StartScanning1,
+    TrayQuickScan, // the folder scan
+    MyComputer,
+    ScanDisc, // the whole computer
+    BScan1,
+    Windows,
+    CriticalZones,
+    Desktop,
+    DesktopNested,
+    StartUp,
+    Recent,
 };
 
 void press(Control c)
 {
     switch (c) {
-    case Control::ToolButton3: Form1->ToolButton3->trigger(); break;
-    case Control::BScan2: Form1->BScan2->click(); break;
-    case Control::StartScanning1: Form1->StartScanning1->trigger(); break;
-    case Control::TrayQuickScan: Form1->N25->trigger(); break;
-    case Control::MyComputer: Form1->myComp1->click(); break;
-    case Control::ScanDisc: Form1->ScanDisc->trigger(); break;
-    case Control::BScan1: Form1->BScan1->click(); break;
-    case Control::Windows: Form1->Wind1->click(); break;
-    case Control::CriticalZones: Form1->CryticZones->click(); break;
-    case Control::Desktop: Form1->JvXPButton1->click(); break;
+    case Control::ToolButton3:
+        Form1->ToolButton3->trigger();
+        break;
+    case Control::BScan2:
+        Form1->BScan2->click();
+        break;
+    case Control::StartScanning1:
+        Form1->StartScanning1->trigger();
+        break;
+    case Control::TrayQuickScan:
+        Form1->N25->trigger();
+        break;
+    case Control::MyComputer:
+        Form1->myComp1->click();
+        break;
+    case Control::ScanDisc:
+        Form1->ScanDisc->trigger();
+        break;
+    case Control::BScan1:
+        Form1->BScan1->click();
+        break;
+    case Control::Windows:
+        Form1->Wind1->click();
+        break;
+    case Control::CriticalZones:
+        Form1->CryticZones->click();
+        break;
+    case Control::Desktop:
+        Form1->JvXPButton1->click();
+        break;
     case Control::DesktopNested:
         Form1->CheckBox1->click();
         Form1->JvXPButton1->click();
         break;
-    case Control::StartUp: Form1->JvXPButton3->click(); break;
-    case Control::Recent: Form1->JvXPButton2->click(); break;
+    case Control::StartUp:
+        Form1->JvXPButton3->click();
+        break;
+    case Control::Recent:
+        Form1->JvXPButton2->click();
+        break;
     }
 }
 
@@ -101,19 +135,19 @@ void ScanCommandsTest::command_data()
     QTest::addColumn<QString>("logLine"); // followed by the time stamp
     QTest::addColumn<QString>("status");
     QTest::addColumn<QStringList>("leds");
-    QTest::addColumn<int>("interval");     // 77 = left as it was
+    QTest::addColumn<int>("interval"); // 77 = left as it was
     QTest::addColumn<bool>("timerC");
     QTest::addColumn<bool>("scanFolderTimer");
-    QTest::addColumn<QString>("page");     // TabSheet4 = left as it was
+    QTest::addColumn<QString>("page"); // TabSheet4 = left as it was
     QTest::addColumn<bool>("play");
     QTest::addColumn<QStringList>("found");
 
     const QString computer = QStringLiteral("Сканирование компьютера начато в: ");
     const QStringList folderFinds{"Auto.exe", "temp2.exe"};
-    for (auto [name, control] : {std::pair{"folder, toolbar", Control::ToolButton3},
-                                 std::pair{"folder, page button", Control::BScan2},
-                                 std::pair{"folder, menu", Control::StartScanning1},
-                                 std::pair{"folder, tray quick scan", Control::TrayQuickScan}})
+    for (auto [name, control] :
+         {std::pair{"folder, toolbar", Control::ToolButton3}, std::pair{"folder, page button", Control::BScan2},
+          std::pair{"folder, menu", Control::StartScanning1},
+          std::pair{"folder, tray quick scan", Control::TrayQuickScan}})
         QTest::newRow(name) << control << computer << "Сканирование" << QStringList{"JvLED2"} << 20 << false << true
                             << "TabSheet4" << false << folderFinds;
 
@@ -122,24 +156,24 @@ void ScanCommandsTest::command_data()
                                         << 77 << true << false << "TabSheet2" << true << computerFinds;
     QTest::newRow("computer, menu Диски") << Control::ScanDisc << computer << "Сканирование дисков" << QStringList{}
                                           << 77 << true << false << "TabSheet2" << true << computerFinds;
-    QTest::newRow("drive D") << Control::BScan1 << computer << "Сканирование D" << QStringList{"JvLED3"} << 77
-                             << false << false << "TabSheet4" << true << QStringList{"Host.exe", "TEMP1.exe"};
+    QTest::newRow("drive D") << Control::BScan1 << computer << "Сканирование D" << QStringList{"JvLED3"} << 77 << false
+                             << false << "TabSheet4" << true << QStringList{"Host.exe", "TEMP1.exe"};
     QTest::newRow("Windows") << Control::Windows << computer << Unchanged << QStringList{} << 77 << false << false
                              << "TabSheet4" << true
                              << QStringList{"Temp1.exe", "Temp2.exe", "svchost.exe", "xcopy.exe"};
-    QTest::newRow("critical areas") << Control::CriticalZones << computer << Unchanged << QStringList{} << 15
-                                    << false << false << "TabSheet4" << true
+    QTest::newRow("critical areas") << Control::CriticalZones << computer << Unchanged << QStringList{} << 15 << false
+                                    << false << "TabSheet4" << true
                                     << QStringList{"Temp1.exe", "Temp2.exe", "svchost.exe"};
     QTest::newRow("desktop") << Control::Desktop << "Сканирование рабочего стола начато в: "
                              << "Сканирование рабочего стола" << QStringList{"JvLED4"} << 12 << false << false
                              << "TabSheet3" << true << QStringList{"Copy.exe"};
     QTest::newRow("desktop with nested folders")
         << Control::DesktopNested << "Сканирование рабочего стола начато в: "
-        << "Сканирование рабочего стола (со всеми вложенными папками)" << QStringList{"JvLED4"} << 35 << false
-        << false << "TabSheet3" << true << QStringList{"Copy.exe"};
-    QTest::newRow("start-up") << Control::StartUp << "Сканирование автозагрузки: " << "Сканирование автозагрузки"
-                              << QStringList{"JvLED6"} << 12 << false << false << "TabSheet4" << true
-                              << QStringList{"Copy.exe"};
+        << "Сканирование рабочего стола (со всеми вложенными папками)" << QStringList{"JvLED4"} << 35 << false << false
+        << "TabSheet3" << true << QStringList{"Copy.exe"};
+    QTest::newRow("start-up") << Control::StartUp << "Сканирование автозагрузки: "
+                              << "Сканирование автозагрузки" << QStringList{"JvLED6"} << 12 << false << false
+                              << "TabSheet4" << true << QStringList{"Copy.exe"};
     QTest::newRow("recent documents") << Control::Recent << "Сканирование недавних документов: "
                                       << "Сканирование недавних документов" << QStringList{"JvLED4", "JvLED5"} << 12
                                       << false << false << "TabSheet4" << true << QStringList{"COPY.EXE"};

@@ -32,19 +32,35 @@ enum class Kind { Folder, Computer, Drive, Windows, Critical, Desktop, DesktopNe
 void start(Kind kind)
 {
     switch (kind) {
-    case Kind::Folder: Form1->ToolButton3->trigger(); break;
-    case Kind::Computer: Form1->myComp1->click(); break;
-    case Kind::Drive: Form1->BScan1->click(); break;
-    case Kind::Windows: Form1->Wind1->click(); break;
-    case Kind::Critical: Form1->CryticZones->click(); break;
-    case Kind::Desktop: Form1->JvXPButton1->click(); break;
+    case Kind::Folder:
+        Form1->ToolButton3->trigger();
+        break;
+    case Kind::Computer:
+        Form1->myComp1->click();
+        break;
+    case Kind::Drive:
+        Form1->BScan1->click();
+        break;
+    case Kind::Windows:
+        Form1->Wind1->click();
+        break;
+    case Kind::Critical:
+        Form1->CryticZones->click();
+        break;
+    case Kind::Desktop:
+        Form1->JvXPButton1->click();
+        break;
     case Kind::DesktopNested:
         if (!Form1->CheckBox1->isChecked())
             Form1->CheckBox1->click();
         Form1->JvXPButton1->click();
         break;
-    case Kind::StartUp: Form1->JvXPButton3->click(); break;
-    case Kind::Recent: Form1->JvXPButton2->click(); break;
+    case Kind::StartUp:
+        Form1->JvXPButton3->click();
+        break;
+    case Kind::Recent:
+        Form1->JvXPButton2->click();
+        break;
     }
 }
 
@@ -188,10 +204,9 @@ void ScanClockTest::computerScanTexts_data()
     QTest::addColumn<QString>("report");
     QTest::addColumn<bool>("message");
 
-    const QStringList stages{"Сканирование дисков",           "Подготовка к сканированию",
-                             "Сканирование",                  "Обработка...",
-                             "Сканирование: Локальные диски", "Завершение сканирования",
-                             "Создание отчета",               Done};
+    const QStringList stages{
+        "Сканирование дисков",           "Подготовка к сканированию", "Сканирование",    "Обработка...",
+        "Сканирование: Локальные диски", "Завершение сканирования",   "Создание отчета", Done};
     QTest::newRow("nothing found, no folder text") << "" << QStringList{} << stages << "" << true;
     QTest::newRow("nothing found, a folder text")
         << "C:\\Data" << QStringList{} << QStringList{"Сканирование дисков", Done} << "" << true;
@@ -224,8 +239,8 @@ void ScanClockTest::computerScanTexts()
     });
 
     QCOMPARE(statusTrail.texts, status);
-    QCOMPARE(focusTrail.texts, (QStringList{"", "Подготовка к сканированию...", "Диск C", "Диск D",
-                                            "Windows\\System32", "Сканирование дисков завершено"}));
+    QCOMPARE(focusTrail.texts, (QStringList{"", "Подготовка к сканированию...", "Диск C", "Диск D", "Windows\\System32",
+                                            "Сканирование дисков завершено"}));
     // Hidden at position 1 by the refresh step, only while no folder is typed.
     QCOMPARE(logButtonHidden, folderText.isEmpty());
     QVERIFY(!Form1->LogButton->isHidden());
@@ -639,13 +654,19 @@ void ScanClockTest::threatNameOfTheSelectedRow_data()
 {
     QTest::addColumn<QString>("name"); // the second row of the list
     QTest::addColumn<QString>("threat");
-    QTest::newRow("Copy.exe") << "Copy.exe" << "Win32.Perlovga";
-    QTest::newRow("HOST.EXE") << "HOST.EXE" << "Win32.Perlovga.a";
-    QTest::newRow("1.Svchost.exe") << "1.Svchost.exe" << "Win32.Wukil";
-    QTest::newRow("1.SVCHOST.EXE") << "1.SVCHOST.EXE" << "Win32.Wukil";
+    QTest::newRow("Copy.exe") << "Copy.exe"
+                              << "Win32.Perlovga";
+    QTest::newRow("HOST.EXE") << "HOST.EXE"
+                              << "Win32.Perlovga.a";
+    QTest::newRow("1.Svchost.exe") << "1.Svchost.exe"
+                                   << "Win32.Wukil";
+    QTest::newRow("1.SVCHOST.EXE") << "1.SVCHOST.EXE"
+                                   << "Win32.Wukil";
     // Names the table lacks get the family name.
-    QTest::newRow("svchost.exe") << "svchost.exe" << "Win32.Perlovga";
-    QTest::newRow("Host.exe.bak") << "Host.exe.bak" << "Win32.Perlovga";
+    QTest::newRow("svchost.exe") << "svchost.exe"
+                                 << "Win32.Perlovga";
+    QTest::newRow("Host.exe.bak") << "Host.exe.bak"
+                                  << "Win32.Perlovga";
 }
 
 void ScanClockTest::threatNameOfTheSelectedRow()

@@ -69,17 +69,15 @@ QStringList expectedTargets(const QList<TColor> &v)
     return out;
 }
 
-const QList<TColor> StandardColours{0x00FFA54A, 0x00FFBA75, 0x00DA9C7E, 0x00DE5C0E, 0x00ECCCBD,
+const QList<TColor> StandardColours{0x00FFA54A, 0x00FFBA75, 0x00DA9C7E, 0x00DE5C0E,     0x00ECCCBD,
                                     0x00ECCCBD, 0x00F7DFD6, 0x00F7DFD6, clr::Highlight, 0x00F7D7C6,
                                     clr::White, 0x00F7D7C6, 0x00E75100, 0x00FF7C35};
-const QList<TColor> RedColours{clr::Red, clr::Fuchsia, clr::Red, clr::Fuchsia, clr::Red, clr::Red, clr::Red,
-                               clr::Red, clr::Fuchsia, clr::Red, clr::White, clr::Red, clr::Black, clr::Black};
-const QList<TColor> GreenColours{clr::Green, 0x0000FF00, 0x0000CA00, 0x0000FF00, 0x0000CA00,
-                                 0x0000CA00, 0x0000CA00, 0x0000CA00, 0x0000FF00, 0x0000CA00,
-                                 clr::White, 0x0000CA00, clr::Black, clr::Black};
-const QList<TColor> GreyColours{0xFF000000, 0xFF000011, 0xFF000000, 0xFF000011, 0xFF000000,
-                                0xFF000000, 0xFF000000, 0xFF000000, 0xFF000011, 0xFF000000,
-                                clr::White, 0xFF000000, clr::Black, clr::Black};
+const QList<TColor> RedColours{clr::Red, clr::Fuchsia, clr::Red, clr::Fuchsia, clr::Red, clr::Red,   clr::Red,
+                               clr::Red, clr::Fuchsia, clr::Red, clr::White,   clr::Red, clr::Black, clr::Black};
+const QList<TColor> GreenColours{clr::Green, 0x0000FF00, 0x0000CA00, 0x0000FF00, 0x0000CA00, 0x0000CA00, 0x0000CA00,
+                                 0x0000CA00, 0x0000FF00, 0x0000CA00, clr::White, 0x0000CA00, clr::Black, clr::Black};
+const QList<TColor> GreyColours{0xFF000000, 0xFF000011, 0xFF000000, 0xFF000011, 0xFF000000, 0xFF000000, 0xFF000000,
+                                0xFF000000, 0xFF000011, 0xFF000000, clr::White, 0xFF000000, clr::Black, clr::Black};
 
 QRadioButton *schemeButton(const QString &caption)
 {
@@ -309,10 +307,14 @@ void TestSchemes::selectedSchemeRunsNothing_data()
 {
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("how"); // "click", "Space", "Отмена"
-    QTest::newRow("click on Стандарт") << "Стандарт" << "click";
-    QTest::newRow("click on Красная") << "Красная" << "click";
-    QTest::newRow("Space on Серая") << "Серая" << "Space";
-    QTest::newRow("Отмена with Стандарт") << "Стандарт" << "Отмена";
+    QTest::newRow("click on Стандарт") << "Стандарт"
+                                       << "click";
+    QTest::newRow("click on Красная") << "Красная"
+                                      << "click";
+    QTest::newRow("Space on Серая") << "Серая"
+                                    << "Space";
+    QTest::newRow("Отмена with Стандарт") << "Стандарт"
+                                          << "Отмена";
 }
 
 // A colour changed behind the schemes' back shows whether a handler ran.
@@ -347,9 +349,12 @@ void TestSchemes::closing_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("shownNext"); // the button selected at the next opening
     QTest::addColumn<QList<TColor>>("colours");
-    QTest::newRow("OK") << "OK" << "Красная" << RedColours;
-    QTest::newRow("close box") << "close box" << "Красная" << RedColours;
-    QTest::newRow("Отмена") << "Отмена" << "Стандарт" << StandardColours;
+    QTest::newRow("OK") << "OK"
+                        << "Красная" << RedColours;
+    QTest::newRow("close box") << "close box"
+                               << "Красная" << RedColours;
+    QTest::newRow("Отмена") << "Отмена"
+                            << "Стандарт" << StandardColours;
 }
 
 // "Отмена" after "Красная" puts the standard scheme back at once; "OK" and
@@ -373,9 +378,9 @@ void TestSchemes::closing()
         QVERIFY(!Options->isVisible());
     });
     QCOMPARE(schemeTargets(), expectedTargets(colours));
-    QCOMPARE(Form1->grab().toImage().pixelColor(
-                 screenPoint(Form1->JvNavPanelHeader2, bareSpot(Form1->JvNavPanelHeader2))),
-             toQColor(colours[4]));
+    QCOMPARE(
+        Form1->grab().toImage().pixelColor(screenPoint(Form1->JvNavPanelHeader2, bareSpot(Form1->JvNavPanelHeader2))),
+        toQColor(colours[4]));
 
     QStringList selected;
     openSchemes(fx, [&] {
@@ -404,8 +409,8 @@ void TestSchemes::untouchedControls()
     fx.start();
     const auto popup = [] {
         const platform::MenuPainterColors c = Form1->JvXPMenuItemPainter2->colors();
-        return QList<TColor>{c.imageMargin, c.selectionFrame, c.selectionFill, c.separator, c.shadow,
-                             c.checkedImageBackground};
+        return QList<TColor>{c.imageMargin, c.selectionFrame, c.selectionFill,
+                             c.separator,   c.shadow,         c.checkedImageBackground};
     };
     const QList<TColor> popupAtStart = popup();
     QCOMPARE(popupAtStart, (QList<TColor>{0x00FFA54A, 0x006A240A, 0x00D2BDB6, clr::Blue, 0x00FFBA75, clr::Blue}));
@@ -432,12 +437,12 @@ void TestSchemes::untouchedControls()
         QCOMPARE(rgbOf(window, screenPoint(strip, bareSpot(strip))), toQColor(0x00903B09));
     }
     const QColor lightBlue = toQColor(0x00ECCCBD);
-    for (QWidget *w : std::initializer_list<QWidget *>{Form1->JvLabel1, Form1->VirusName, Form1->GroupBox1,
-                                                        Form1->JvClock1}) {
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{Form1->JvLabel1, Form1->VirusName, Form1->GroupBox1, Form1->JvClock1}) {
         QCOMPARE(w->palette().color(QPalette::Window), lightBlue);
         // A corner clear of any caption; for the group, inside its frame.
-        const QPoint corner = w == Form1->GroupBox1 ? QPoint(w->width() - 6, w->height() - 6)
-                                                    : QPoint(w->width() - 1, 0);
+        const QPoint corner =
+            w == Form1->GroupBox1 ? QPoint(w->width() - 6, w->height() - 6) : QPoint(w->width() - 1, 0);
         QCOMPARE(rgbOf(window, screenPoint(w, corner)), lightBlue);
     }
 }

@@ -229,9 +229,8 @@ void TestSettings::window()
     openSettings(fx, [] {
         const QRect area = Options->screen()->availableGeometry();
         const QPoint offset = Options->frameGeometry().center() - area.center();
-        QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("off centre by %1,%2")
-                                                               .arg(offset.x())
-                                                               .arg(offset.y())));
+        QVERIFY2(offset.manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("off centre by %1,%2").arg(offset.x()).arg(offset.y())));
     });
 }
 
@@ -242,14 +241,37 @@ void TestSettings::navigation_data()
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("caption");
 
-    QTest::newRow("Главные") << "" << "Главные" << "TabSheet1" << "Настройки - Главные";
-    QTest::newRow("Сканирование") << "Защита" << "Сканирование" << "TabSheet2" << "Настройки - Сканирование";
-    QTest::newRow("Защита") << "" << "Защита" << "TabSheet6" << "Настройки - Защита";
-    QTest::newRow("Оформление") << "" << "Интерфейс/Оформление" << "TabSheet4" << "Настройки - Оформление";
-    QTest::newRow("Другое") << "" << "Интерфейс/Другое" << "TabSheet5" << "Настройки - Другое";
-    QTest::newRow("Интерфейс at start") << "" << "Интерфейс" << "TabSheet2" << "Настройки";
-    QTest::newRow("Интерфейс after Защита") << "Защита" << "Интерфейс" << "TabSheet6" << "Настройки - Защита";
-    QTest::newRow("Другое after Оформление") << "Интерфейс/Оформление" << "Интерфейс/Другое" << "TabSheet5"
+    QTest::newRow("Главные") << ""
+                             << "Главные"
+                             << "TabSheet1"
+                             << "Настройки - Главные";
+    QTest::newRow("Сканирование") << "Защита"
+                                  << "Сканирование"
+                                  << "TabSheet2"
+                                  << "Настройки - Сканирование";
+    QTest::newRow("Защита") << ""
+                            << "Защита"
+                            << "TabSheet6"
+                            << "Настройки - Защита";
+    QTest::newRow("Оформление") << ""
+                                << "Интерфейс/Оформление"
+                                << "TabSheet4"
+                                << "Настройки - Оформление";
+    QTest::newRow("Другое") << ""
+                            << "Интерфейс/Другое"
+                            << "TabSheet5"
+                            << "Настройки - Другое";
+    QTest::newRow("Интерфейс at start") << ""
+                                        << "Интерфейс"
+                                        << "TabSheet2"
+                                        << "Настройки";
+    QTest::newRow("Интерфейс after Защита") << "Защита"
+                                            << "Интерфейс"
+                                            << "TabSheet6"
+                                            << "Настройки - Защита";
+    QTest::newRow("Другое after Оформление") << "Интерфейс/Оформление"
+                                             << "Интерфейс/Другое"
+                                             << "TabSheet5"
                                              << "Настройки - Другое";
 }
 
@@ -277,11 +299,22 @@ void TestSettings::editedNode_data()
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("caption");
 
-    QTest::newRow("to no page's caption") << "Защита" << "Охрана" << "TabSheet2" << "Настройки";
-    QTest::newRow("to a caption plus a blank") << "Главные" << "Главные " << "TabSheet2" << "Настройки";
-    QTest::newRow("Интерфейс to a caption in capitals") << "Интерфейс" << "ГЛАВНЫЕ" << "TabSheet1"
+    QTest::newRow("to no page's caption") << "Защита"
+                                          << "Охрана"
+                                          << "TabSheet2"
+                                          << "Настройки";
+    QTest::newRow("to a caption plus a blank") << "Главные"
+                                               << "Главные "
+                                               << "TabSheet2"
+                                               << "Настройки";
+    QTest::newRow("Интерфейс to a caption in capitals") << "Интерфейс"
+                                                        << "ГЛАВНЫЕ"
+                                                        << "TabSheet1"
                                                         << "Настройки - Главные";
-    QTest::newRow("to another page's caption") << "Главные" << "зАЩИТА" << "TabSheet6" << "Настройки - Защита";
+    QTest::newRow("to another page's caption") << "Главные"
+                                               << "зАЩИТА"
+                                               << "TabSheet6"
+                                               << "Настройки - Защита";
 }
 
 // The user edits the node in place (F2, typing, Enter), then selects it.
@@ -376,8 +409,7 @@ void TestSettings::userNavigationAndReopening()
     fx.dialogs.whileOpen = nullptr;
 
     // The second opening began where the first had ended.
-    QCOMPARE(fx.dialogs.texts(Shown::Modal),
-             (QStringList{"Настройки", "Настройки - Оформление"}));
+    QCOMPARE(fx.dialogs.texts(Shown::Modal), (QStringList{"Настройки", "Настройки - Оформление"}));
     QCOMPARE(activePageName(), QStringLiteral("TabSheet4"));
 }
 
@@ -454,18 +486,17 @@ void TestSettings::enterAndEscapeDoNothing()
 
 void TestSettings::tabWalksThePageThenTheButtons_data()
 {
-    QTest::addColumn<QString>("node"); // chosen with the mouse, "" = the page shown at start
+    QTest::addColumn<QString>("node");      // chosen with the mouse, "" = the page shown at start
     QTest::addColumn<QStringList>("order"); // where each Tab press leaves the focus, from the tree
     // A group of radio buttons is one stop, at its selected button.
-    QTest::newRow("at start") << "" << QStringList{"CheckBox3", "CheckBox4", "CheckBox5", "CheckBox6", "CheckBox10",
-                                                   "CheckBox12", "CheckBox13", "JvXPButton1", "JvXPButton2",
-                                                   "JvTreeView1"};
-    QTest::newRow("Главные") << "Главные"
-                             << QStringList{"CheckBox7", "CheckBox9", "CheckBox14", "RadioButton5", "JvXPButton1",
-                                            "JvXPButton2", "JvTreeView1"};
+    QTest::newRow("at start") << ""
+                              << QStringList{"CheckBox3",  "CheckBox4",  "CheckBox5",   "CheckBox6",   "CheckBox10",
+                                             "CheckBox12", "CheckBox13", "JvXPButton1", "JvXPButton2", "JvTreeView1"};
+    QTest::newRow("Главные") << "Главные" << QStringList{"CheckBox7",   "CheckBox9",   "CheckBox14", "RadioButton5",
+                                                         "JvXPButton1", "JvXPButton2", "JvTreeView1"};
     QTest::newRow("Оформление") << "Интерфейс/Оформление"
-                                << QStringList{"cbTFBar", "CheckBox1", "CheckBox2", "CheckBox8", "JvXPButton1",
-                                               "JvXPButton2", "JvTreeView1"};
+                                << QStringList{"cbTFBar",     "CheckBox1",   "CheckBox2",  "CheckBox8",
+                                               "JvXPButton1", "JvXPButton2", "JvTreeView1"};
     QTest::newRow("Другое") << "Интерфейс/Другое"
                             << QStringList{"RadioButton1", "JvXPButton1", "JvXPButton2", "JvTreeView1"};
     QTest::newRow("Защита") << "Защита"
@@ -533,15 +564,33 @@ void TestSettings::viewAndAreaOptions_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("start");
 
-    QTest::newRow("Панель быстрого доступа") << "cbTFBar" << "Интерфейс/Оформление" << "JvNavPanelHeader1" << true;
-    QTest::newRow("Строка состояния") << "CheckBox1" << "Интерфейс/Оформление" << "StatusBar1" << true;
-    QTest::newRow("Информация сканирования") << "CheckBox2" << "Интерфейс/Оформление" << "GroupBox1" << true;
-    QTest::newRow("Часы") << "CheckBox8" << "Интерфейс/Оформление" << "JvClock1" << true;
-    QTest::newRow("Диски") << "CheckBox3" << "Сканирование" << "JvLED7" << true;
-    QTest::newRow("Критические области") << "CheckBox4" << "Сканирование" << "JvLED8" << true;
-    QTest::newRow("Папка WINDOWS") << "CheckBox5" << "Сканирование" << "JvLED9" << true;
-    QTest::newRow("Рабочий стол") << "CheckBox10" << "Сканирование" << "JvLED10" << true;
-    QTest::newRow("Съемные носители") << "CheckBox6" << "Сканирование" << "JvLED11" << false;
+    QTest::newRow("Панель быстрого доступа") << "cbTFBar"
+                                             << "Интерфейс/Оформление"
+                                             << "JvNavPanelHeader1" << true;
+    QTest::newRow("Строка состояния") << "CheckBox1"
+                                      << "Интерфейс/Оформление"
+                                      << "StatusBar1" << true;
+    QTest::newRow("Информация сканирования") << "CheckBox2"
+                                             << "Интерфейс/Оформление"
+                                             << "GroupBox1" << true;
+    QTest::newRow("Часы") << "CheckBox8"
+                          << "Интерфейс/Оформление"
+                          << "JvClock1" << true;
+    QTest::newRow("Диски") << "CheckBox3"
+                           << "Сканирование"
+                           << "JvLED7" << true;
+    QTest::newRow("Критические области") << "CheckBox4"
+                                         << "Сканирование"
+                                         << "JvLED8" << true;
+    QTest::newRow("Папка WINDOWS") << "CheckBox5"
+                                   << "Сканирование"
+                                   << "JvLED9" << true;
+    QTest::newRow("Рабочий стол") << "CheckBox10"
+                                  << "Сканирование"
+                                  << "JvLED10" << true;
+    QTest::newRow("Съемные носители") << "CheckBox6"
+                                      << "Сканирование"
+                                      << "JvLED11" << false;
 }
 
 // Mouse, keyboard and program each change the target at once.
@@ -634,10 +683,18 @@ void TestSettings::progressStyle_data()
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("choice");
     QTest::addColumn<QString>("bar");
-    QTest::newRow("С процентом") << "" << "RadioButton6" << "Gauge1";
-    QTest::newRow("С градиентом") << "" << "RadioButton7" << "SpecialProgress1";
-    QTest::newRow("Стандарт again") << "RadioButton7" << "RadioButton5" << "VProgress";
-    QTest::newRow("С процентом after С градиентом") << "RadioButton7" << "RadioButton6" << "Gauge1";
+    QTest::newRow("С процентом") << ""
+                                 << "RadioButton6"
+                                 << "Gauge1";
+    QTest::newRow("С градиентом") << ""
+                                  << "RadioButton7"
+                                  << "SpecialProgress1";
+    QTest::newRow("Стандарт again") << "RadioButton7"
+                                    << "RadioButton5"
+                                    << "VProgress";
+    QTest::newRow("С процентом after С градиентом") << "RadioButton7"
+                                                    << "RadioButton6"
+                                                    << "Gauge1";
 }
 
 void TestSettings::progressStyle()

@@ -97,11 +97,14 @@ void ShellOpsTest::rename_data()
     QTest::addColumn<QString>("renamedTo"); // empty: nothing renamed
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("plain") << true << false << 0 << kShellOk << "Copy.exe.renvir" << "";
-    QTest::newRow("target taken") << true << true << 0 << kShellTargetExists << ""
-                                  << "Не удается переименовать файл \"%1/Copy.exe\": файл \"%1/Copy.exe.renvir\" уже существует.";
-    QTest::newRow("target taken, free name asked for") << true << true << kShellRenameOnCollision << kShellOk
-                                                       << "Copy.exe (2).renvir" << "";
+    QTest::newRow("plain") << true << false << 0 << kShellOk << "Copy.exe.renvir"
+                           << "";
+    QTest::newRow("target taken")
+        << true << true << 0 << kShellTargetExists << ""
+        << "Не удается переименовать файл \"%1/Copy.exe\": файл \"%1/Copy.exe.renvir\" уже существует.";
+    QTest::newRow("target taken, free name asked for")
+        << true << true << kShellRenameOnCollision << kShellOk << "Copy.exe (2).renvir"
+        << "";
     QTest::newRow("source missing") << false << false << 0 << kShellNotFound << ""
                                     << "Не удается найти файл \"%1/Copy.exe\".";
 }
@@ -136,8 +139,8 @@ void ShellOpsTest::rename()
 
 void ShellOpsTest::moveIntoFolder_data()
 {
-    QTest::addColumn<QStringList>("present");  // files under drive C, as "name=content"
-    QTest::addColumn<QStringList>("sources");  // names under drive C
+    QTest::addColumn<QStringList>("present"); // files under drive C, as "name=content"
+    QTest::addColumn<QStringList>("sources"); // names under drive C
     QTest::addColumn<int>("flags");
     QTest::addColumn<int>("result");
     QTest::addColumn<QStringList>("inFolder"); // the folder "Q" afterwards, "name=content"
@@ -147,12 +150,12 @@ void ShellOpsTest::moveIntoFolder_data()
     QTest::newRow("into a new folder, missing second source passed over")
         << QStringList{"Copy.exe=v"} << QStringList{"Copy.exe", "Copy.exe2"} << rename << kShellOk
         << QStringList{"Copy.exe=v"} << "";
-    QTest::newRow("taken name gets (2)")
-        << QStringList{"Copy.exe=new", "Q/Copy.exe=old"} << QStringList{"Copy.exe", "Copy.exe2"} << rename
-        << kShellOk << QStringList{"Copy (2).exe=new", "Copy.exe=old"} << "";
+    QTest::newRow("taken name gets (2)") << QStringList{"Copy.exe=new", "Q/Copy.exe=old"}
+                                         << QStringList{"Copy.exe", "Copy.exe2"} << rename << kShellOk
+                                         << QStringList{"Copy (2).exe=new", "Copy.exe=old"} << "";
     QTest::newRow("(2) taken too gets (3)")
-        << QStringList{"Copy.exe=new", "Q/Copy.exe=old", "Q/Copy (2).exe=older"} << QStringList{"Copy.exe"}
-        << rename << kShellOk << QStringList{"Copy (2).exe=older", "Copy (3).exe=new", "Copy.exe=old"} << "";
+        << QStringList{"Copy.exe=new", "Q/Copy.exe=old", "Q/Copy (2).exe=older"} << QStringList{"Copy.exe"} << rename
+        << kShellOk << QStringList{"Copy (2).exe=older", "Copy (3).exe=new", "Copy.exe=old"} << "";
     QTest::newRow("taken name without the flag")
         << QStringList{"Copy.exe=new", "Q/Copy.exe=old"} << QStringList{"Copy.exe"} << 0 << kShellTargetExists
         << QStringList{"Copy.exe=old"}
@@ -270,7 +273,8 @@ void ShellOpsTest::acrossFileSystemsFromSpecialFiles_data()
     QTest::addColumn<int>("result");
     QTest::addColumn<QStringList>("messages"); // "{}" the drive's folder
     QTest::newRow("a FIFO") << "fifo" << kShellFailed
-                            << QStringList{"Не удается переместить файл \"{}/Copy.exe\": это не файл, а устройство или канал."};
+                            << QStringList{
+                                   "Не удается переместить файл \"{}/Copy.exe\": это не файл, а устройство или канал."};
     // A link goes as a link: what it leads to is never read.
     QTest::newRow("a link to an endless device") << "device link" << kShellOk << QStringList{};
 }
@@ -359,8 +363,10 @@ void ShellOpsTest::acrossFileSystemsSourceChanging()
         QVERIFY(!QFileInfo::exists(c + "/Copy.exe"));
     } else {
         QCOMPARE(result, kShellFailed);
-        QCOMPARE(f.dialogs.messages(),
-                 QStringList{QString("Не удается переместить файл \"%1/Copy.exe\": файл изменился во время копирования.").arg(c)});
+        QCOMPARE(
+            f.dialogs.messages(),
+            QStringList{
+                QString("Не удается переместить файл \"%1/Copy.exe\": файл изменился во время копирования.").arg(c)});
         QCOMPARE(contentOf(c + "/Copy.exe"), content + "more");
         QCOMPARE(entriesOf(c + "/Q"), QStringList());
     }
@@ -403,8 +409,8 @@ void ShellOpsTest::toARealSecondFileSystem()
     OrvexFixture f;
     QTemporaryDir other(QStringLiteral("/dev/shm/orvex-XXXXXX"));
     struct stat here, there;
-    if (!other.isValid() || ::stat(QFile::encodeName(f.root()).constData(), &here) != 0
-        || ::stat(QFile::encodeName(other.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
+    if (!other.isValid() || ::stat(QFile::encodeName(f.root()).constData(), &here) != 0 ||
+        ::stat(QFile::encodeName(other.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
         QSKIP("no second file system to move to here (the test above covers the way through the seam)");
     const QByteArray content = blockOf(qint64(2) * 1024 * 1024 + 5, 'x');
     f.createFile(other.path() + "/Copy.exe", content);
@@ -428,7 +434,8 @@ void ShellOpsTest::progressAndCancel()
     QStringList seen; // at each block: the time and what the progress window shows
     shellSeams().blockCopied = [&] {
         if (f.dialogs.progress.open) {
-            seen << QString("%1 ms: %2 | %3").arg(f.queue.now()).arg(f.dialogs.progress.title, f.dialogs.progress.label);
+            seen
+                << QString("%1 ms: %2 | %3").arg(f.queue.now()).arg(f.dialogs.progress.title, f.dialogs.progress.label);
             f.dialogs.progress.cancel = true;
         } else {
             seen << QString("%1 ms: no window").arg(f.queue.now());

@@ -45,8 +45,8 @@ namespace {
 
 // The ten files in the order of writing, under the program folder.
 const QStringList StateFiles = {
-    "Data/System02.dll", "Data/StScan.res",    "Data/SetColSch.orv", "Interface/Scan.orv",  "Interface/Act.orv",
-    "Interface/ListV.orv", "Data/Images.iml", "Data/LastScan.orv",  "Data/System01.dll", "Data/UserSet/Path.upf",
+    "Data/System02.dll",   "Data/StScan.res", "Data/SetColSch.orv", "Interface/Scan.orv", "Interface/Act.orv",
+    "Interface/ListV.orv", "Data/Images.iml", "Data/LastScan.orv",  "Data/System01.dll",  "Data/UserSet/Path.upf",
 };
 
 QByteArray bytesOf(const QString &path)
@@ -219,14 +219,16 @@ void StateFilesTest::firstStartThenSecondStart()
     // pages and not what stands on them.
     QVERIFY(!bytesOf(app + "/Data/SetColSch.orv").contains("RadioButton"));
     const QByteArray optionsPages = bytesOf(app + "/Data/System02.dll");
-    QVERIFY(optionsPages.contains("TabSheet6") && !optionsPages.contains("CheckBox") && !optionsPages.contains("GroupBox"));
+    QVERIFY(optionsPages.contains("TabSheet6") && !optionsPages.contains("CheckBox") &&
+            !optionsPages.contains("GroupBox"));
     QVERIFY(bytesOf(app + "/Interface/Scan.orv").contains("CryticZones"));
     // The image list holds every picture as the windows show it, though it
     // draws none of them at start.
     const QByteArray images = bytesOf(app + "/Data/Images.iml");
     const qsizetype png = images.indexOf("\x89PNG"), pngEnd = images.indexOf("IEND", png);
     QVERIFY(png >= 0 && pngEnd > png);
-    const QImage strip = QImage::fromData(images.mid(png, pngEnd + 8 - png), "PNG").convertToFormat(QImage::Format_ARGB32);
+    const QImage strip =
+        QImage::fromData(images.mid(png, pngEnd + 8 - png), "PNG").convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(strip.size(), QSize(16 * pictures::Count, 16));
     for (int i = 0; i < pictures::Count; ++i)
         QVERIFY2(strip.copy(16 * i, 0, 16, 16) ==
@@ -335,8 +337,8 @@ void StateFilesTest::damagedFilesAtStart_data()
 
     const QByteArray list = StreamBuilder().name("platform::PlayListBox").name("Viruses1").bytes;
     QTest::newRow("empty list file") << "Interface/ListV.orv" << QByteArray() << "Invalid stream format." << true;
-    QTest::newRow("text in the list file") << "Interface/ListV.orv" << QByteArray("ShowDrive=0\n")
-                                           << "Invalid stream format." << true;
+    QTest::newRow("text in the list file")
+        << "Interface/ListV.orv" << QByteArray("ShowDrive=0\n") << "Invalid stream format." << true;
     QTest::newRow("another control's file")
         << "Interface/ListV.orv" << StreamBuilder().name("QSlider").name("JvTrackBar1").count(0).count(0).bytes
         << "Stream holds JvTrackBar1 of class QSlider, not Viruses1 of class platform::PlayListBox." << true;
@@ -400,8 +402,8 @@ void StateFilesTest::anotherCurrentFolder()
     QCOMPARE(f.dialogs.errors(),
              (QStringList{"Cannot create file \"" + app + "/Data/System02.dll\". No such file or directory.",
                           "Cannot create file \"" + app + "/Data/Images.iml\". No such file or directory."}));
-    QCOMPARE(entriesUnder(app), (QStringList{"Interface", "Interface/Act.orv", "Interface/ListV.orv",
-                                             "Interface/Scan.orv"}));
+    QCOMPARE(entriesUnder(app),
+             (QStringList{"Interface", "Interface/Act.orv", "Interface/ListV.orv", "Interface/Scan.orv"}));
     QVERIFY(!QFileInfo(cwd + "/Interface").exists());
 
     // The next start, from the same folder, reads the list from the program
@@ -465,8 +467,7 @@ void StateFilesTest::plantedLinksForOwnFoldersAreRefused_data()
     const QStringList interfaceFiles{"app/Interface/Scan.orv", "app/Interface/Act.orv", "app/Interface/ListV.orv"};
     // A link one level above the folder that holds the file sends it, and
     // the folder made for it, elsewhere just as well.
-    QTest::newRow("Data") << "app/Data" << false
-                          << QStringList{"app/Data/System02.dll", "app/Data/Images.iml"}
+    QTest::newRow("Data") << "app/Data" << false << QStringList{"app/Data/System02.dll", "app/Data/Images.iml"}
                           << interfaceFiles + QStringList{"cwd/Logs/Scan.log"};
     QTest::newRow("Data, the user's folder holding a UserSet")
         << "app/Data" << true << QStringList{"app/Data/System02.dll", "app/Data/Images.iml"}
@@ -595,8 +596,8 @@ void StateFilesTest::exitKilledMidwayKeepsThePreviousFilesWhole()
     for (const QString &file : StateFiles.mid(0, StateFiles.indexOf("Data/Images.iml")))
         QVERIFY2(first[file].size() < limit, qPrintable(file));
 
-    QVERIFY(runChildUntilKilled({{"ORVEX_KILLED_EXIT_CHILD", app},
-                                 {"ORVEX_KILLED_EXIT_LIMIT", QString::number(limit)}}));
+    QVERIFY(
+        runChildUntilKilled({{"ORVEX_KILLED_EXIT_CHILD", app}, {"ORVEX_KILLED_EXIT_LIMIT", QString::number(limit)}}));
 
     // The files written before the kill are the second run's, the one being
     // written and those after it the first run's, every one of them whole;
@@ -634,10 +635,16 @@ void StateFilesTest::levelFileThatWouldLockOrHideTheLevel_data()
                             << invalid.arg("Visible") << 0;
     QTest::newRow("locked") << StreamBuilder(bar).count(1).boolean("Enabled", false).count(0).bytes
                             << invalid.arg("Enabled") << 0;
-    QTest::newRow("hidden before a level")
-        << StreamBuilder(bar).count(3).boolean("Visible", false).name("Max").raw("\x03\x04").name("Position")
-               .raw("\x03\x04").count(0).bytes
-        << invalid.arg("Visible") << 0;
+    QTest::newRow("hidden before a level") << StreamBuilder(bar)
+                                                  .count(3)
+                                                  .boolean("Visible", false)
+                                                  .name("Max")
+                                                  .raw("\x03\x04")
+                                                  .name("Position")
+                                                  .raw("\x03\x04")
+                                                  .count(0)
+                                                  .bytes
+                                           << invalid.arg("Visible") << 0;
 }
 
 // The bar always offers the three levels; a file that says otherwise gets
@@ -664,8 +671,8 @@ void StateFilesTest::levelFileThatWouldLockOrHideTheLevel()
 
 void StateFilesTest::specialFilesAreRefusedAtOnce_data()
 {
-    QTest::addColumn<QString>("file");   // under the fixture's root
-    QTest::addColumn<bool>("fifo");      // else a folder
+    QTest::addColumn<QString>("file"); // under the fixture's root
+    QTest::addColumn<bool>("fifo");    // else a folder
     QTest::addColumn<QStringList>("atStart");
     QTest::addColumn<QStringList>("atExit");
     const QString unreadable = QStringLiteral("Cannot open file \"%1\". %2.");
@@ -673,22 +680,22 @@ void StateFilesTest::specialFilesAreRefusedAtOnce_data()
     const QString fifo = QStringLiteral("No such device or address"), folder = QStringLiteral("Is a directory");
     // A named pipe would hold up the open until some other program wrote
     // to it; a folder must not stay open for the run.
-    QTest::newRow("pipe as the list file") << "app/Interface/ListV.orv" << true
-                                           << QStringList{unreadable.arg("%R/app/Interface/ListV.orv", fifo)}
-                                           << QStringList{unwritable.arg("%R/app/Interface/ListV.orv", fifo)};
-    QTest::newRow("pipe as the level file") << "app/Data/StScan.res" << true
-                                            << QStringList{unreadable.arg("%R/app/Data/StScan.res", fifo)}
-                                            << QStringList{unwritable.arg("%R/app/Data/StScan.res", fifo)};
-    QTest::newRow("folder as the list file") << "app/Interface/ListV.orv" << false
-                                             << QStringList{unreadable.arg("%R/app/Interface/ListV.orv", folder)}
-                                             << QStringList{unwritable.arg("%R/app/Interface/ListV.orv", folder)};
-    QTest::newRow("folder as the level file") << "app/Data/StScan.res" << false
-                                              << QStringList{unreadable.arg("%R/app/Data/StScan.res", folder)}
-                                              << QStringList{unwritable.arg("%R/app/Data/StScan.res", folder)};
+    QTest::newRow("pipe as the list file")
+        << "app/Interface/ListV.orv" << true << QStringList{unreadable.arg("%R/app/Interface/ListV.orv", fifo)}
+        << QStringList{unwritable.arg("%R/app/Interface/ListV.orv", fifo)};
+    QTest::newRow("pipe as the level file")
+        << "app/Data/StScan.res" << true << QStringList{unreadable.arg("%R/app/Data/StScan.res", fifo)}
+        << QStringList{unwritable.arg("%R/app/Data/StScan.res", fifo)};
+    QTest::newRow("folder as the list file")
+        << "app/Interface/ListV.orv" << false << QStringList{unreadable.arg("%R/app/Interface/ListV.orv", folder)}
+        << QStringList{unwritable.arg("%R/app/Interface/ListV.orv", folder)};
+    QTest::newRow("folder as the level file")
+        << "app/Data/StScan.res" << false << QStringList{unreadable.arg("%R/app/Data/StScan.res", folder)}
+        << QStringList{unwritable.arg("%R/app/Data/StScan.res", folder)};
     QTest::newRow("pipe as a file written only") << "app/Data/LastScan.orv" << true << QStringList()
                                                  << QStringList{unwritable.arg("%R/app/Data/LastScan.orv", fifo)};
-    QTest::newRow("pipe as the report file") << "cwd/Logs/Scan.log" << true << QStringList()
-                                             << QStringList{unwritable.arg("%R/cwd/Logs/Scan.log", fifo)};
+    QTest::newRow("pipe as the report file")
+        << "cwd/Logs/Scan.log" << true << QStringList() << QStringList{unwritable.arg("%R/cwd/Logs/Scan.log", fifo)};
 }
 
 // Refused with a box at once, left where it stands, and never held open.
@@ -724,7 +731,8 @@ void StateFilesTest::specialFilesAreRefusedAtOnce()
     // The file written after a refused one is left as it was.
     const qsizetype refused = StateFiles.indexOf(file.mid(4));
     const QString next = refused >= 0 && refused + 1 < StateFiles.size()
-                             ? f.programFolder() + "/" + StateFiles.at(refused + 1) : QString();
+                             ? f.programFolder() + "/" + StateFiles.at(refused + 1)
+                             : QString();
     const QByteArray nextBefore = bytesOf(next);
     f.dialogs.shown.clear();
     f.stop();
@@ -763,7 +771,10 @@ void StateFilesTest::streamsUpToTheLimitAreRead()
     const qint64 count = (size - head.size() - 3 - fontFrame - 1 - 60) / drive.size();
     const qint64 faceLength = size - head.size() - varint(count + 1).size() - count * drive.size() - fontFrame - 1;
     QVERIFY(faceLength > 0 && faceLength < 128);
-    QByteArray stream = head + varint(count + 1) + "\x09" "Font.Name\x04" + char(faceLength) + QByteArray(faceLength, 'A');
+    QByteArray stream = head + varint(count + 1) +
+                        "\x09"
+                        "Font.Name\x04" +
+                        char(faceLength) + QByteArray(faceLength, 'A');
     for (qint64 i = 0; i < count; ++i)
         stream += drive;
     stream += '\0';
@@ -785,8 +796,8 @@ void StateFilesTest::hostileStreamsAreRefused_data()
         return StreamBuilder(list).count(1).name(name).raw(value).count(0).bytes;
     };
     const QString invalid = QStringLiteral("Error reading Viruses1.%1: Invalid property value");
-    QTest::newRow("count in more than ten bytes") << StreamBuilder(list).raw(QByteArray(11, '\x80')).bytes
-                                                  << "Invalid stream format";
+    QTest::newRow("count in more than ten bytes")
+        << StreamBuilder(list).raw(QByteArray(11, '\x80')).bytes << "Invalid stream format";
     QTest::newRow("length beyond the end") << property("Font.Name", "\x04\xFF\xFF\x03Ari") << "Stream read error";
     QTest::newRow("empty name") << StreamBuilder(list).count(1).raw(QByteArray(1, '\0')).bytes
                                 << "Invalid stream format";
@@ -808,8 +819,8 @@ void StateFilesTest::hostileStreamsAreRefused_data()
     QTest::newRow("child the list does not own")
         << StreamBuilder(list).count(0).count(1).name("QSlider").name("JvTrackBar1").count(0).count(0).bytes
         << "Error reading Viruses1: component JvTrackBar1 of class QSlider not found";
-    QTest::newRow("bytes after the component") << StreamBuilder(list).count(0).count(0).raw(QByteArray(1, 0)).bytes
-                                               << "Invalid stream format";
+    QTest::newRow("bytes after the component")
+        << StreamBuilder(list).count(0).count(0).raw(QByteArray(1, 0)).bytes << "Invalid stream format";
 }
 
 void StateFilesTest::hostileStreamsAreRefused()

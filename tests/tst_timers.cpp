@@ -278,7 +278,7 @@ private slots:
         TTimer before(&q, 42, true);
         TTimer poller(&q, 1, true); // sleeps between events
         TTimer awake(&q, 10, true); // same beat, never sleeps, and its
-        awake.setQuiet(true); // ticks are no events
+        awake.setQuiet(true);       // ticks are no events
         TTimer after(&q, 70, true);
         std::vector<std::pair<qint64, int>> seenAsleep, seenAwake;
         const auto watch = [&](std::vector<std::pair<qint64, int>> &seen) {
@@ -439,8 +439,8 @@ private slots:
         QTest::addColumn<QDateTime>("moment");
         QTest::addColumn<QString>("text");
         QTest::newRow("afternoon") << QDateTime(QDate(2026, 12, 22), QTime(14, 5, 9)) << "22.12.2026 14:05:09";
-        QTest::newRow("early hour, no leading zero") << QDateTime(QDate(2026, 12, 22), QTime(2, 48, 48))
-                                                     << "22.12.2026 2:48:48";
+        QTest::newRow("early hour, no leading zero")
+            << QDateTime(QDate(2026, 12, 22), QTime(2, 48, 48)) << "22.12.2026 2:48:48";
         QTest::newRow("exactly midnight: date only") << QDateTime(QDate(2026, 1, 5), QTime(0, 0)) << "05.01.2026";
         QTest::newRow("a second past midnight") << QDateTime(QDate(2026, 1, 5), QTime(0, 0, 1)) << "05.01.2026 0:00:01";
     }

@@ -48,15 +48,29 @@ void press(Treatment t, Via via)
     TaskPanelItem *item = nullptr;
     QAction *menu = nullptr, *popup = nullptr;
     switch (t) {
-    case Treatment::Delete: item = Form1->DelV, menu = Form1->N11, popup = Form1->N3; break;
-    case Treatment::Rename: item = Form1->RenameV, menu = Form1->N13, popup = Form1->N7; break;
-    case Treatment::Quarantine: item = Form1->MoveV, menu = Form1->N12, popup = Form1->N6; break;
-    case Treatment::Cure: item = Form1->HealthFile1, menu = Form1->N16, popup = Form1->N15; break;
+    case Treatment::Delete:
+        item = Form1->DelV, menu = Form1->N11, popup = Form1->N3;
+        break;
+    case Treatment::Rename:
+        item = Form1->RenameV, menu = Form1->N13, popup = Form1->N7;
+        break;
+    case Treatment::Quarantine:
+        item = Form1->MoveV, menu = Form1->N12, popup = Form1->N6;
+        break;
+    case Treatment::Cure:
+        item = Form1->HealthFile1, menu = Form1->N16, popup = Form1->N15;
+        break;
     }
     switch (via) {
-    case Via::SideBar: QTest::mouseClick(item, Qt::LeftButton); break;
-    case Via::Menu: menu->trigger(); break;
-    case Via::Popup: popup->trigger(); break;
+    case Via::SideBar:
+        QTest::mouseClick(item, Qt::LeftButton);
+        break;
+    case Via::Menu:
+        menu->trigger();
+        break;
+    case Via::Popup:
+        popup->trigger();
+        break;
     }
 }
 
@@ -182,8 +196,8 @@ void TreatmentTest::eachTreatmentFromEachControl_data()
     const QString ex = QString::fromLatin1(Example.toHex());
     const QString cured = QString::fromLatin1(ExampleCured.toHex());
     const QString host = QString::fromLatin1(QByteArray("host").toHex());
-    for (auto [name, via] : {std::pair{"side bar", Via::SideBar}, std::pair{"menu", Via::Menu},
-                             std::pair{"popup", Via::Popup}}) {
+    for (auto [name, via] :
+         {std::pair{"side bar", Via::SideBar}, std::pair{"menu", Via::Menu}, std::pair{"popup", Via::Popup}}) {
         QTest::addRow("delete, %s", name) << Treatment::Delete << via << 0 << QStringList{"1. Host.exe"}
                                           << QStringList{"Зараженный файл: Copy.exe удален!"}
                                           << QStringList{"drive_c/Copy.exe=(missing)", "drive_c/Host.exe=" + host};
@@ -421,7 +435,7 @@ void TreatmentTest::deleteFolderTree_data()
     QTest::addColumn<QStringList>("tree");
     QTest::addColumn<bool>("result");
     QTest::addColumn<QStringList>("messages");
-    QTest::addColumn<QStringList>("left");     // what is left of C:\T, "" = C:\T itself gone
+    QTest::addColumn<QStringList>("left"); // what is left of C:\T, "" = C:\T itself gone
 
     QTest::newRow("read-only, hidden and plain files")
         << QStringList{"ro.exe|1", "hidden.exe|2", "both.exe|3", "plain.exe"} << true << QStringList{} << QStringList{};
@@ -430,9 +444,8 @@ void TreatmentTest::deleteFolderTree_data()
         << QStringList{};
     QTest::newRow("link to a folder outside the tree")
         << QStringList{"plain.exe", "L@", "sub/", "sub/L2@"} << true << QStringList{} << QStringList{};
-    QTest::newRow("hidden subfolder")
-        << QStringList{"plain.exe", "h/", "h|2", "h/inner.exe"} << false << QStringList{"Could NOT delete C:\\T\\h"}
-        << QStringList{"h", "h/inner.exe"};
+    QTest::newRow("hidden subfolder") << QStringList{"plain.exe", "h/", "h|2", "h/inner.exe"} << false
+                                      << QStringList{"Could NOT delete C:\\T\\h"} << QStringList{"h", "h/inner.exe"};
 }
 
 void TreatmentTest::deleteFolderTree()
@@ -582,8 +595,8 @@ void TreatmentTest::buildNameBuffer_data()
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("three and two characters") << QByteArray() << QStringList{"abc", "de"}
-                                              << QByteArray("abc\0de\0\0", 8);
+    QTest::newRow("three and two characters")
+        << QByteArray() << QStringList{"abc", "de"} << QByteArray("abc\0de\0\0", 8);
     QTest::newRow("one empty name") << QByteArray() << QStringList{""} << QByteArray("\0\0", 2);
     QTest::newRow("quarantine's two names")
         << QByteArray() << QStringList{"Copy.exe", "Copy.exe2"} << QByteArray("Copy.exe\0Copy.exe2\0\0", 20);
@@ -620,8 +633,8 @@ void TreatmentTest::requestsOfRenameAndQuarantine()
         qsizetype size = 0;
         while (r.from[size] || r.from[size + 1])
             ++size;
-        requests << Request{r.owner, r.operation, namesOfList(r.from), namesOfList(r.to),
-                            QByteArray(r.from, size + 2), r.flags};
+        requests << Request{r.owner, r.operation, namesOfList(r.from), namesOfList(r.to), QByteArray(r.from, size + 2),
+                            r.flags};
     };
     pick(0);
     press(Treatment::Rename, Via::Popup);
@@ -757,8 +770,10 @@ void TreatmentTest::ownFoldersAreTakenByTheirExactNames_data()
     QTest::addColumn<Treatment>("treatment");
     QTest::addColumn<QString>("lookAlike"); // "app/..." or "cwd/...", a folder of the user's
     QTest::addColumn<QString>("written");   // what the treatment makes
-    QTest::newRow("cure") << Treatment::Cure << "app/CUREDS" << "app/Cureds/NEW.novir";
-    QTest::newRow("quarantine") << Treatment::Quarantine << "cwd/VIRUSES" << "cwd/Viruses/Ar1/File1.vir/Copy.exe";
+    QTest::newRow("cure") << Treatment::Cure << "app/CUREDS"
+                          << "app/Cureds/NEW.novir";
+    QTest::newRow("quarantine") << Treatment::Quarantine << "cwd/VIRUSES"
+                                << "cwd/Viruses/Ar1/File1.vir/Copy.exe";
 }
 
 // A folder whose name differs from one of the program's own only in letter
@@ -927,8 +942,9 @@ void TreatmentTest::renameOntoATakenName()
     s.f.createOnDrive('C', "Copy.exe.renvir", "earlier");
     pick(0);
     press(Treatment::Rename, Via::SideBar);
-    QCOMPARE(s.f.dialogs.messages(),
-             QStringList{QString("Не удается переименовать файл \"%1\": файл \"%1.renvir\" уже существует.").arg(s.copy)});
+    QCOMPARE(
+        s.f.dialogs.messages(),
+        QStringList{QString("Не удается переименовать файл \"%1\": файл \"%1.renvir\" уже существует.").arg(s.copy)});
     QCOMPARE(contentOf(s.copy), Example);
     QCOMPARE(contentOf(s.copy + ".renvir"), QByteArray("earlier"));
 
@@ -977,10 +993,10 @@ void TreatmentTest::cureOntoWhatItMayNotReplace_data()
 {
     QTest::addColumn<QString>("planted");
     QTest::addColumn<QStringList>("errors");
-    QTest::addColumn<QByteArray>("cured");     // what Cureds/NEW.novir holds afterwards
+    QTest::addColumn<QByteArray>("cured"); // what Cureds/NEW.novir holds afterwards
     QTest::newRow("a read-only cured file") << "read-only" << QStringList{"Access denied."} << QByteArray("previous");
-    QTest::newRow("Cureds planted as a link") << "folder link" << QStringList{"Access denied."}
-                                              << QByteArray("someone else's");
+    QTest::newRow("Cureds planted as a link")
+        << "folder link" << QStringList{"Access denied."} << QByteArray("someone else's");
     QTest::newRow("the cured file planted as a link") << "file link" << QStringList{} << ExampleCured;
 }
 
@@ -1048,8 +1064,8 @@ void TreatmentTest::cureKilledMidwayLeavesNoStrayFile()
     const QString cureds = f.programFolder() + "/Cureds";
     f.createFile(cureds + "/NEW.novir", "previous");
 
-    QVERIFY(runChildUntilKilled({{"ORVEX_KILLED_CURE_ROOT", f.root()},
-                                 {"ORVEX_KILLED_CURE_LIMIT", QString::number(100000)}}));
+    QVERIFY(runChildUntilKilled(
+        {{"ORVEX_KILLED_CURE_ROOT", f.root()}, {"ORVEX_KILLED_CURE_LIMIT", QString::number(100000)}}));
 
     QCOMPARE(entriesOf(cureds), QStringList{"NEW.novir"});
     QCOMPARE(contentOf(cureds + "/NEW.novir"), QByteArray("previous"));
@@ -1071,9 +1087,9 @@ void TreatmentTest::treatmentsInAFolderNoDesktopCouldName_data()
     } folders[] = {{"not UTF-8", "Docs \xe9t\xe9 \xff", "Docs " + mark + "t" + mark + " " + mark},
                    {"a backslash", "back\\slash", "back\\slash"}};
     for (const auto &[kind, folder, shown] : folders) {
-        QTest::addRow("delete, %s", kind) << Treatment::Delete << folder << QByteArray()
-                                          << QStringList{"Зараженный файл: Copy.exe удален!"}
-                                          << QByteArrayList{"{}/Copy.exe=<missing>"};
+        QTest::addRow("delete, %s", kind)
+            << Treatment::Delete << folder << QByteArray() << QStringList{"Зараженный файл: Copy.exe удален!"}
+            << QByteArrayList{"{}/Copy.exe=<missing>"};
         QTest::addRow("rename, %s", kind) << Treatment::Rename << folder << QByteArray() << QStringList{}
                                           << QByteArrayList{"{}/Copy.exe=<missing>", "{}/Copy.exe.renvir=" + Example};
         QTest::addRow("quarantine, %s", kind)
@@ -1117,8 +1133,7 @@ void TreatmentTest::treatmentsInAFolderNoDesktopCouldName()
 
     QCOMPARE(f.dialogs.messages(), messages);
     QCOMPARE(f.dialogs.errors(), QStringList());
-    QCOMPARE(shownRows(*Form1->Viruses1),
-             treatment == Treatment::Delete ? QStringList{} : QStringList{"1. Copy.exe"});
+    QCOMPARE(shownRows(*Form1->Viruses1), treatment == Treatment::Delete ? QStringList{} : QStringList{"1. Copy.exe"});
     for (QByteArray file : files) {
         file.replace("{}", folder);
         const qsizetype at = file.indexOf('=');
@@ -1144,7 +1159,9 @@ void TreatmentTest::aReplacedCopyIsLetGoAfterTheClick()
     QFETCH(bool, linkedElsewhere);
     // A file that no name leads to is a broken link there.
     const auto openFiles = [] {
-        return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+        return QDir(QStringLiteral("/proc/self/fd"))
+            .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+            .size();
     };
     Scanned s(Example);
     const QString cured = s.f.programFolder() + "/Cureds/NEW.novir";
@@ -1202,10 +1219,10 @@ void TreatmentTest::filterCopyFile_data()
     const QByteArray mixed = randomBytes(70000);
     QTest::newRow("the ten bytes") << Example << ExampleCured << QList<long long>{10} << QList<long long>{7};
     QTest::newRow("empty") << QByteArray() << QByteArray() << QList<long long>{0} << QList<long long>{};
-    QTest::newRow("exactly one block") << QByteArray(32768, 'A') << QByteArray(32768, 'A')
-                                       << QList<long long>{32768, 0} << QList<long long>{32768};
-    QTest::newRow("one block and a byte") << QByteArray(32769, 'A') << QByteArray(32769, 'A')
-                                          << QList<long long>{32768, 1} << QList<long long>{32768, 1};
+    QTest::newRow("exactly one block") << QByteArray(32768, 'A') << QByteArray(32768, 'A') << QList<long long>{32768, 0}
+                                       << QList<long long>{32768};
+    QTest::newRow("one block and a byte")
+        << QByteArray(32769, 'A') << QByteArray(32769, 'A') << QList<long long>{32768, 1} << QList<long long>{32768, 1};
     QTest::newRow("only dropped bytes") << dropped << QByteArray() << QList<long long>{300} << QList<long long>{};
     const QByteArray kept = reference(mixed, CureKeptSet());
     QList<long long> mixedWrites;

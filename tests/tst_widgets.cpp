@@ -385,11 +385,13 @@ void TestWidgets::recentDocumentsNewestFirst()
     QList<QStringList> bookmarks;
     // Twenty documents modified a minute apart, written oldest first.
     for (int i = 0; i < 20; ++i)
-        bookmarks << QStringList{QStringLiteral("file:///home/u/doc%1.txt").arg(i, 2, 10, QLatin1Char('0')),
-                                 QStringLiteral("added=\"2020-01-01T00:00:00Z\""),
-                                 QStringLiteral("modified=\"2026-12-20T10:%1:00.123456Z\"").arg(i, 2, 10, QLatin1Char('0'))};
+        bookmarks << QStringList{
+            QStringLiteral("file:///home/u/doc%1.txt").arg(i, 2, 10, QLatin1Char('0')),
+            QStringLiteral("added=\"2020-01-01T00:00:00Z\""),
+            QStringLiteral("modified=\"2026-12-20T10:%1:00.123456Z\"").arg(i, 2, 10, QLatin1Char('0'))};
     // Without "modified" the visit counts, then the addition.
-    bookmarks << QStringList{QStringLiteral("file:///home/u/visited.odt"), QStringLiteral("added=\"2020-01-01T00:00:00Z\""),
+    bookmarks << QStringList{QStringLiteral("file:///home/u/visited.odt"),
+                             QStringLiteral("added=\"2020-01-01T00:00:00Z\""),
                              QStringLiteral("visited=\"2026-12-20T10:15:30Z\"")};
     bookmarks << QStringList{QStringLiteral("file:///home/u/%D0%BE%D1%82%D1%87%D0%B5%D1%82%20%231.doc"),
                              QStringLiteral("added=\"2026-12-21T08:00:00Z\"")};
@@ -543,8 +545,8 @@ void TestWidgets::accessibleNames()
     auto *bar = new CaptionBar(QStringLiteral("Антивирусный монитор"), &window);
 
     const QList<std::pair<QWidget *, QString>> expected{
-        {item, "Мой компютер"},          {button, "Начать сканирование"}, {sw, "Включить антивирусную защиту"},
-        {recent, "Просмотр"},            {led, "Статус сканирования"},   {bar, "Антивирусный монитор"},
+        {item, "Мой компютер"}, {button, "Начать сканирование"}, {sw, "Включить антивирусную защиту"},
+        {recent, "Просмотр"},   {led, "Статус сканирования"},    {bar, "Антивирусный монитор"},
     };
     for (const auto &[w, name] : expected)
         QCOMPARE(accessibleName(w), name);
@@ -553,8 +555,8 @@ void TestWidgets::accessibleNames()
     for (QWidget *w : {static_cast<QWidget *>(item), static_cast<QWidget *>(button), static_cast<QWidget *>(sw)}) {
         QAccessibleActionInterface *actions = QAccessible::queryAccessibleInterface(w)->actionInterface();
         QVERIFY(actions);
-        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction())
-                || actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()) ||
+                actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
     }
 
     // A hint changed later renames the switch; a name given on purpose stays.
@@ -620,8 +622,7 @@ void TestWidgets::directoryEditBrowse()
     folderDialogs.answer = QStringLiteral("D:\\");
     edit.browseAction()->trigger();
     QCOMPARE(edit.text(), QStringLiteral("D:\\"));
-    QCOMPARE(folderDialogs.titles,
-             QStringList(2, QStringLiteral("Пожалуйста выберите директорию для сканирования")));
+    QCOMPARE(folderDialogs.titles, QStringList(2, QStringLiteral("Пожалуйста выберите директорию для сканирования")));
     folderDialogs.titles.clear();
 }
 

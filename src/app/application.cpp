@@ -31,8 +31,10 @@ OrvexApplication::OrvexApplication()
     QFont::insertSubstitutions(QStringLiteral("Tahoma"), {liberation, dejavu});
     QFont::insertSubstitutions(QStringLiteral("Arial"), {liberation, dejavu});
     for (const QString &decorative : {QStringLiteral("DS Goose"), QStringLiteral("DS Eraser2")})
-        QFont::insertSubstitutions(decorative, {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif"), dejavu});
-    QFont::insertSubstitutions(QStringLiteral("CourtierC"), {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono")});
+        QFont::insertSubstitutions(decorative,
+                                   {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif"), dejavu});
+    QFont::insertSubstitutions(QStringLiteral("CourtierC"),
+                               {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono")});
     // One look on every desktop; the windows' own colours go on top.
     QApplication::setStyle(new OrvexStyle);
     static AppEvents *appEvents = nullptr; // AppEvents1, one for the process

@@ -75,7 +75,10 @@ void bind(Window *window, PlayListBox *list, Handler<Window> handler)
 
 // A timer: every tick. A tick has no sending control.
 template <class Window, class Timer>
-    requires requires(Timer &t) { t.setOnTimer(std::function<void()>()); }
+requires requires(Timer &t)
+{
+    t.setOnTimer(std::function<void()>());
+}
 void bind(Window *window, Timer *timer, Handler<Window> handler)
 {
     timer->setOnTimer(detail::runs(window, nullptr, handler));

@@ -9,7 +9,6 @@
 
 namespace platform {
 
-
 KeepTable::KeepTable(const std::bitset<256> &kept)
 {
     for (int b = 0; b < 256; ++b)
@@ -81,8 +80,8 @@ struct NibbleTables {
 };
 
 // The kept bytes of two halves of sixteen, each packed by one shuffle.
-__attribute__((target("ssse3,popcnt"))) inline void packEight(std::uint8_t *out, std::size_t &k, __m128i v,
-                                                                unsigned m0, unsigned m1)
+__attribute__((target("ssse3,popcnt"))) inline void packEight(std::uint8_t *out, std::size_t &k, __m128i v, unsigned m0,
+                                                              unsigned m1)
 {
     const __m128i p0 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(packTable.index[m0]));
     _mm_storel_epi64(reinterpret_cast<__m128i *>(out + k), _mm_shuffle_epi8(v, p0));
@@ -97,8 +96,8 @@ __attribute__((target("ssse3,popcnt"))) inline void packEight(std::uint8_t *out,
 // look-ups, then the kept bytes of each half packed by one shuffle. Stores
 // land at the next free place and never beyond in's position + 16, so they
 // stay inside the block.
-__attribute__((target("ssse3,popcnt")))
-std::size_t filterSsse3(const std::uint8_t *in, std::size_t n, std::uint8_t *out, const std::uint8_t *keep)
+__attribute__((target("ssse3,popcnt"))) std::size_t filterSsse3(const std::uint8_t *in, std::size_t n,
+                                                                std::uint8_t *out, const std::uint8_t *keep)
 {
     const NibbleTables t(keep);
     const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i *>(t.lowRows));
@@ -126,8 +125,8 @@ std::size_t filterSsse3(const std::uint8_t *in, std::size_t n, std::uint8_t *out
 
 // The same, thirty-two bytes at a time: the look-ups on both lanes at once,
 // the packing in four pieces of eight.
-__attribute__((target("avx2,popcnt")))
-std::size_t filterAvx2(const std::uint8_t *in, std::size_t n, std::uint8_t *out, const std::uint8_t *keep)
+__attribute__((target("avx2,popcnt"))) std::size_t filterAvx2(const std::uint8_t *in, std::size_t n, std::uint8_t *out,
+                                                              const std::uint8_t *keep)
 {
     const NibbleTables t(keep);
     const __m256i low = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(t.lowRows)));

@@ -14,12 +14,24 @@ QColor toQColor(TColor colour)
         const QPalette pal = QApplication::palette();
         QColor c;
         switch (colour & 0xFFu) {
-        case 0x00: c = pal.color(QPalette::Button).darker(105); break; // scroll bar track
-        case 0x0D: c = pal.color(QPalette::Highlight); break;
-        case 0x0E: c = pal.color(QPalette::HighlightedText); break;
-        case 0x0F: c = pal.color(QPalette::Button); break;
-        case 0x11: c = pal.color(QPalette::Disabled, QPalette::Text); break;
-        default: c = pal.color(QPalette::Window); break;
+        case 0x00:
+            c = pal.color(QPalette::Button).darker(105);
+            break; // scroll bar track
+        case 0x0D:
+            c = pal.color(QPalette::Highlight);
+            break;
+        case 0x0E:
+            c = pal.color(QPalette::HighlightedText);
+            break;
+        case 0x0F:
+            c = pal.color(QPalette::Button);
+            break;
+        case 0x11:
+            c = pal.color(QPalette::Disabled, QPalette::Text);
+            break;
+        default:
+            c = pal.color(QPalette::Window);
+            break;
         }
         // Eight bits a channel, as the screen shows it.
         return QColor::fromRgb(c.rgb());

@@ -15,9 +15,9 @@ class QDialog;
 namespace platform {
 
 struct SaveFileRequest {
-    QString filter;      // "Description (*.ext)"
-    QString defaultExt;  // without the dot
-    QString fileName;    // offered again
+    QString filter;     // "Description (*.ext)"
+    QString defaultExt; // without the dot
+    QString fileName;   // offered again
 };
 
 // A progress window that an operation keeps up to date while it runs, with

@@ -62,9 +62,12 @@ using Bytes = QByteArray;
 QString verbOf(int operation)
 {
     switch (operation) {
-    case kShellRename: return QStringLiteral("переименовать");
-    case kShellCopy: return QStringLiteral("скопировать");
-    default: return QStringLiteral("переместить");
+    case kShellRename:
+        return QStringLiteral("переименовать");
+    case kShellCopy:
+        return QStringLiteral("скопировать");
+    default:
+        return QStringLiteral("переместить");
     }
 }
 
@@ -195,8 +198,8 @@ void syncFolderOf(const Bytes &host)
 // The same file, unchanged: what a copy was made of is what is still there.
 bool sameAndUnchanged(const struct stat &a, const struct stat &b)
 {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
-        && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
 // Copies a regular file to `to` (which must be free) through the file
@@ -338,14 +341,15 @@ int renameFile(ShellFileRequest &request, const QStringList &from, const QString
         return kShellNotFound;
     }
     if (!detail::reachedWithoutLinks(parentOf(*source))) {
-        tell(request, QStringLiteral("Не удается переименовать файл %1: %2.")
-                          .arg(quoted(from.first()), shellReasonText(ELOOP)));
+        tell(request,
+             QStringLiteral("Не удается переименовать файл %1: %2.").arg(quoted(from.first()), shellReasonText(ELOOP)));
         return kShellFailed;
     }
     std::optional<Bytes> target = hostOf(to.first());
     if (!target) {
-        tell(request, QStringLiteral("Не удается переименовать файл %1: %2.")
-                          .arg(quoted(from.first()), shellReasonText(EINVAL)));
+        tell(
+            request,
+            QStringLiteral("Не удается переименовать файл %1: %2.").arg(quoted(from.first()), shellReasonText(EINVAL)));
         return kShellFailed;
     }
     if (present(*target)) {
@@ -363,7 +367,8 @@ int renameFile(ShellFileRequest &request, const QStringList &from, const QString
         return kShellCancelled;
     }
     if (error) {
-        tell(request, QStringLiteral("Не удается переименовать файл %1: %2.").arg(quoted(from.first()), error.shellText()));
+        tell(request,
+             QStringLiteral("Не удается переименовать файл %1: %2.").arg(quoted(from.first()), error.shellText()));
         return error == FileError(EEXIST) ? kShellTargetExists : kShellFailed;
     }
     return kShellOk;
@@ -377,8 +382,8 @@ struct Source {
 
 // The sources that are there to be copied or moved; a name that is not there
 // is passed over. Returns kShellOk, or the answer when there is nothing to do.
-int gatherSources(ShellFileRequest &request, const QString &verb, const QStringList &from,
-                  std::vector<Source> &sources, qint64 &totalBytes)
+int gatherSources(ShellFileRequest &request, const QString &verb, const QStringList &from, std::vector<Source> &sources,
+                  qint64 &totalBytes)
 {
     int refused = 0;
     for (const QString &name : from) {
@@ -411,8 +416,8 @@ int prepareDestination(ShellFileRequest &request, const QString &verb, const QSt
 {
     const std::optional<Bytes> host = hostOf(destinationName);
     if (!host) {
-        tell(request, QStringLiteral("Не удается создать папку %1: %2.")
-                          .arg(quoted(destinationName), shellReasonText(EINVAL)));
+        tell(request,
+             QStringLiteral("Не удается создать папку %1: %2.").arg(quoted(destinationName), shellReasonText(EINVAL)));
         return kShellFailed;
     }
     destination = *host;
@@ -420,8 +425,9 @@ int prepareDestination(ShellFileRequest &request, const QString &verb, const QSt
     const bool folderThere = ::lstat(destination.constData(), &folder) == 0;
     if (folderThere && S_ISLNK(folder.st_mode)) {
         // Nothing is put anywhere through a link.
-        tell(request, QStringLiteral("Не удается %1 файлы в %2: %3.")
-                          .arg(verb, quoted(destinationName), shellReasonText(ELOOP)));
+        tell(
+            request,
+            QStringLiteral("Не удается %1 файлы в %2: %3.").arg(verb, quoted(destinationName), shellReasonText(ELOOP)));
         return kShellFailed;
     }
     if (folderThere && !S_ISDIR(folder.st_mode)) {
@@ -431,8 +437,8 @@ int prepareDestination(ShellFileRequest &request, const QString &verb, const QSt
     }
     if (!folderThere) {
         if (const FileError error = makePath(destination)) {
-            tell(request, QStringLiteral("Не удается создать папку %1: %2.")
-                              .arg(quoted(destinationName), error.shellText()));
+            tell(request,
+                 QStringLiteral("Не удается создать папку %1: %2.").arg(quoted(destinationName), error.shellText()));
             return kShellFailed;
         }
     }
@@ -477,7 +483,8 @@ int transfer(ShellFileRequest &request, const QStringList &from, const QStringLi
         if (error == kCancelledNow)
             break;
         if (error) {
-            tell(request, QStringLiteral("Не удается %1 файл %2: %3.").arg(verb, quoted(source.name), error.shellText()));
+            tell(request,
+                 QStringLiteral("Не удается %1 файл %2: %3.").arg(verb, quoted(source.name), error.shellText()));
             result = error == FileError(EEXIST) ? kShellTargetExists : kShellFailed;
         }
     }

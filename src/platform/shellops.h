@@ -36,13 +36,13 @@ constexpr int kShellTargetExists = 183;
 constexpr int kShellCancelled = 1223;
 
 struct ShellFileRequest {
-    QWidget *owner = nullptr;      // owns the messages and the progress window
-    int operation = 0;             // kShellMove, kShellCopy or kShellRename
-    const char *from = nullptr;    // name list
-    const char *to = nullptr;      // name list
-    int flags = 0;                 // 0 or kShellRenameOnCollision
-    bool anyOperationsAborted = false; // set when the user cancelled
-    const void *nameMappings = nullptr; // not kept: always left empty
+    QWidget *owner = nullptr;            // owns the messages and the progress window
+    int operation = 0;                   // kShellMove, kShellCopy or kShellRename
+    const char *from = nullptr;          // name list
+    const char *to = nullptr;            // name list
+    int flags = 0;                       // 0 or kShellRenameOnCollision
+    bool anyOperationsAborted = false;   // set when the user cancelled
+    const void *nameMappings = nullptr;  // not kept: always left empty
     const char *progressTitle = nullptr; // not used
 };
 
@@ -75,6 +75,5 @@ struct ShellSeams {
     std::function<void()> blockCopied;
 };
 ShellSeams &shellSeams();
-
 
 } // namespace platform

@@ -33,10 +33,22 @@ struct Value {
     bool operator==(const Value &) const = default;
 };
 
-inline Value boolValue(bool b) { return {b ? TagTrue : TagFalse, 0, {}}; }
-inline Value intValue(qint64 n) { return {TagInt, n, {}}; }
-inline Value textValue(const QString &s) { return {TagString, 0, s.toUtf8()}; }
-inline Value bytesValue(const QByteArray &b) { return {TagBinary, 0, b}; }
+inline Value boolValue(bool b)
+{
+    return {b ? TagTrue : TagFalse, 0, {}};
+}
+inline Value intValue(qint64 n)
+{
+    return {TagInt, n, {}};
+}
+inline Value textValue(const QString &s)
+{
+    return {TagString, 0, s.toUtf8()};
+}
+inline Value bytesValue(const QByteArray &b)
+{
+    return {TagBinary, 0, b};
+}
 
 // Raised by a setter that is handed a value it cannot take.
 struct InvalidValue {};
@@ -69,7 +81,10 @@ template <typename T>
 Property boolProperty(const char *name, std::optional<bool> declared, std::function<bool(const T &)> get,
                       std::function<void(T &, bool)> set)
 {
-    Property p{name, Kind::Bool, [get](const QObject &o) { return boolValue(get(static_cast<const T &>(o))); }, {},
+    Property p{name,
+               Kind::Bool,
+               [get](const QObject &o) { return boolValue(get(static_cast<const T &>(o))); },
+               {},
                declared ? std::optional<Value>(boolValue(*declared)) : std::nullopt};
     if (set)
         p.set = [set](QObject &o, const Value &v) { set(static_cast<T &>(o), v.tag == TagTrue); };
@@ -80,8 +95,13 @@ template <typename T>
 Property intProperty(const char *name, qint64 low, qint64 high, std::optional<qint64> declared,
                      std::function<qint64(const T &)> get, std::function<void(T &, qint64)> set)
 {
-    Property p{name, Kind::Int, [get](const QObject &o) { return intValue(get(static_cast<const T &>(o))); }, {},
-               declared ? std::optional<Value>(intValue(*declared)) : std::nullopt, low, high};
+    Property p{name,
+               Kind::Int,
+               [get](const QObject &o) { return intValue(get(static_cast<const T &>(o))); },
+               {},
+               declared ? std::optional<Value>(intValue(*declared)) : std::nullopt,
+               low,
+               high};
     if (set)
         p.set = [set](QObject &o, const Value &v) { set(static_cast<T &>(o), v.number); };
     return p;
@@ -91,8 +111,13 @@ template <typename T>
 Property textProperty(const char *name, qint64 maxLength, std::optional<QString> declared,
                       std::function<QString(const T &)> get, std::function<void(T &, const QString &)> set)
 {
-    Property p{name, Kind::Text, [get](const QObject &o) { return textValue(get(static_cast<const T &>(o))); }, {},
-               declared ? std::optional<Value>(textValue(*declared)) : std::nullopt, 0, maxLength};
+    Property p{name,
+               Kind::Text,
+               [get](const QObject &o) { return textValue(get(static_cast<const T &>(o))); },
+               {},
+               declared ? std::optional<Value>(textValue(*declared)) : std::nullopt,
+               0,
+               maxLength};
     if (set)
         p.set = [set](QObject &o, const Value &v) {
             QStringDecoder decode(QStringDecoder::Utf8);
@@ -107,8 +132,9 @@ Property textProperty(const char *name, qint64 maxLength, std::optional<QString>
 template <typename T>
 Property bytesProperty(const char *name, qint64 maxSize, std::function<QByteArray(const T &)> get)
 {
-    return {name, Kind::Bytes, [get](const QObject &o) { return bytesValue(get(static_cast<const T &>(o))); }, {},
-            std::nullopt, 0, maxSize};
+    return {name,   Kind::Bytes,  [get](const QObject &o) { return bytesValue(get(static_cast<const T &>(o))); },
+            {},     std::nullopt, 0,
+            maxSize};
 }
 
 // --- Colours: stored as the colour drawn, 0x00BBGGRR; a named system colour

@@ -225,8 +225,8 @@ private:
             const QByteArray propertyName = name();
             const Value v = value();
             const auto fail = [&](const QString &why) {
-                return Error(QStringLiteral("Error reading %1.%2: %3")
-                                 .arg(owner, QString::fromLatin1(propertyName), why));
+                return Error(
+                    QStringLiteral("Error reading %1.%2: %3").arg(owner, QString::fromLatin1(propertyName), why));
             };
             const Property *p = nullptr;
             if (c)
@@ -273,8 +273,7 @@ private:
             return v.tag == TagInt && v.number >= p.low && v.number <= p.high;
         case Kind::Text:
             // At most four bytes a character; the setter checks the text.
-            return v.tag == TagString && v.bytes.size() <= p.high * 4 &&
-                   QString::fromUtf8(v.bytes).size() <= p.high;
+            return v.tag == TagString && v.bytes.size() <= p.high * 4 && QString::fromUtf8(v.bytes).size() <= p.high;
         case Kind::Bytes:
             return v.tag == TagBinary && v.bytes.size() <= p.high;
         }

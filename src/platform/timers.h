@@ -226,9 +226,9 @@ private:
     bool handedOver() const;
     int m_interval;
     bool m_enabled = false;
-    bool m_atOnce = false;   // turned on: the next tick needs no wait
+    bool m_atOnce = false; // turned on: the next tick needs no wait
     bool m_quiet = false;
-    qint64 m_waitFrom = 0;   // the end of the previous tick
+    qint64 m_waitFrom = 0; // the end of the previous tick
     std::function<void()> m_onTimer;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -29,9 +29,10 @@ void TForm1::FormCreate(QObject *)
     platform::CreateOwnDir(current.child("Logs"));
     // What a run killed while putting a new file in place left behind.
     const QString program = platform::programFolder();
-    for (const QString &own : {QStringLiteral("Data"), QStringLiteral("Logs"), QStringLiteral("Viruses\\Ar1\\File1.vir"),
-                               program + QStringLiteral("Data"), program + QStringLiteral("Data\\UserSet"),
-                               program + QStringLiteral("Interface"), program + QStringLiteral("Cureds")})
+    for (const QString &own :
+         {QStringLiteral("Data"), QStringLiteral("Logs"), QStringLiteral("Viruses\\Ar1\\File1.vir"),
+          program + QStringLiteral("Data"), program + QStringLiteral("Data\\UserSet"),
+          program + QStringLiteral("Interface"), program + QStringLiteral("Cureds")})
         platform::removeLeftoverTemporaries(own);
     statefiles::readMainWindow(*this);
 }
@@ -176,4 +177,3 @@ void TOptions::CheckBox9Click(QObject *)
     if (!CheckBox9->isChecked())
         LogF->Log().clear();
 }
-

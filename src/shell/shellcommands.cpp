@@ -163,7 +163,13 @@ void TForm1::changeEvent(QEvent *event)
     if (isMinimized()) {
         setApplicationMinimised(true);
         if (trayAvailable() && !m_hidden)
-            QMetaObject::invokeMethod(this, [this] { if (isMinimized()) HideApplication(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (isMinimized())
+                        HideApplication();
+                },
+                Qt::QueuedConnection);
     } else if (!m_hidden) {
         setApplicationMinimised(false);
     }
@@ -175,4 +181,3 @@ void TForm1::closeEvent(QCloseEvent *event)
     event->accept();
     QCoreApplication::quit();
 }
-

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <memory>
 
-
 using namespace platform;
 
 namespace treatment {

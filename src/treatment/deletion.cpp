@@ -8,7 +8,6 @@
 #include "windows/globals.h"
 #include "windows/mainwindow.h"
 
-
 using namespace platform;
 
 namespace {

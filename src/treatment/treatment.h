@@ -15,7 +15,7 @@ class QWidget;
 namespace platform {
 class PlayListBox;
 class HostPath;
-}
+} // namespace platform
 
 // Removes every file under the folder `path`, descending into plain
 // subfolders, then the folder itself. A file that cannot go is named in a
@@ -52,7 +52,6 @@ void FilterCopyFile(const platform::HostPath &source, const platform::HostPath &
 namespace treatment {
 
 constexpr std::size_t CopyBlock = 32768;
-
 
 // What FilterCopyFile read and wrote, when a test asks to know.
 struct FilterCopyTrace {

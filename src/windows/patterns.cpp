@@ -3,7 +3,6 @@
 #include "platform/files.h"
 #include "windows/mainwindow.h"
 
-
 namespace scanning {
 
 QStringView threatNameOf(QStringView fileName)

@@ -52,16 +52,33 @@ inline constexpr std::array<PatternRow, 19> ComputerPatterns{{
 
 // The resident monitor's round: the computer's rows without drive e:.
 inline constexpr std::array<PatternRow, 18> MonitorPatterns{{
-    ComputerPatterns[0],  ComputerPatterns[1],  ComputerPatterns[2],  ComputerPatterns[3],
-    ComputerPatterns[4],  ComputerPatterns[5],  ComputerPatterns[6],  ComputerPatterns[7],
-    ComputerPatterns[8],  ComputerPatterns[9],  ComputerPatterns[10], ComputerPatterns[11],
-    ComputerPatterns[12], ComputerPatterns[14], ComputerPatterns[15], ComputerPatterns[16],
-    ComputerPatterns[17], ComputerPatterns[18],
+    ComputerPatterns[0],
+    ComputerPatterns[1],
+    ComputerPatterns[2],
+    ComputerPatterns[3],
+    ComputerPatterns[4],
+    ComputerPatterns[5],
+    ComputerPatterns[6],
+    ComputerPatterns[7],
+    ComputerPatterns[8],
+    ComputerPatterns[9],
+    ComputerPatterns[10],
+    ComputerPatterns[11],
+    ComputerPatterns[12],
+    ComputerPatterns[14],
+    ComputerPatterns[15],
+    ComputerPatterns[16],
+    ComputerPatterns[17],
+    ComputerPatterns[18],
 }};
 
 // Names looked for in a folder (Directory1) or at the root of a drive (SelDrive).
 inline constexpr std::array<QStringView, 5> FolderNames{{
-    u"Copy.exe", u"Auto.exe", u"Host.exe", u"temp1.exe", u"temp2.exe",
+    u"Copy.exe",
+    u"Auto.exe",
+    u"Host.exe",
+    u"temp1.exe",
+    u"temp2.exe",
 }};
 
 inline constexpr std::array<PatternRow, 4> WindowsPatterns{{

@@ -22,39 +22,39 @@ struct Picture {
 
 // Index = the number the menus, toolbar and side bars refer to.
 const Picture table[Count] = {
-    {"document-edit", Shape::Page, 0xff3a7bd5, "A"},          // 0 rename
-    {"system-search", Shape::Lens, 0xff2e8b57, ""},          // 1 scan
-    {"computer", Shape::Screen, 0xff4169e1, ""},              // 2 my computer
-    {"drive-harddisk", Shape::Drive, 0xff708090, ""},         // 3 disks
-    {"drive-removable-media", Shape::Drive, 0xffcd853f, ""},  // 4
-    {"application-exit", Shape::Square, 0xffb22222, ""},      // 5 file, exit
-    {"document-save", Shape::Square, 0xff1e6fd0, "S"},        // 6 save report
-    {"folder", Shape::Folder, 0xffe0b040, ""},                // 7 folders, Windows, critical areas
-    {"help-about", Shape::Circle, 0xff1e90ff, "i"},           // 8 about
-    {"dialog-information", Shape::Circle, 0xff4682b4, "i"},   // 9
-    {"edit-copy", Shape::Page, 0xff6a5acd, ""},               // 10
-    {"media-playback-stop", Shape::Stop, 0xffc03030, ""},     // 11 stop
-    {"folder-open", Shape::Folder, 0xfff0c040, ""},           // 12 choose folder
-    {"media-playback-pause", Shape::Bars, 0xff3060c0, ""},    // 13 pause
-    {"media-playback-start", Shape::Triangle, 0xff20a040, ""},// 14 resume
-    {"view-list-details", Shape::Page, 0xffc04040, "≡"},      // 15 detection list
-    {"preferences-system", Shape::Gear, 0xff607080, ""},      // 16 settings
-    {"user-desktop", Shape::Screen, 0xff20a0a0, ""},          // 17 desktop
-    {"edit-delete", Shape::Cross, 0xffd02020, ""},            // 18 delete
-    {"package-x-generic", Shape::Square, 0xffa0522d, "Q"},    // 19 quarantine
-    {"edit-clear", Shape::Square, 0xff808080, ""},            // 20
-    {"edit-find", Shape::Lens, 0xff2f4f4f, ""},               // 21
-    {"dialog-information", Shape::Circle, 0xff1e90ff, "i"},   // 22 information
-    {"system-run", Shape::Gear, 0xffd2691e, ""},              // 23 actions
-    {"view-refresh", Shape::Circle, 0xff3cb371, ""},          // 24
-    {"emblem-default", Shape::Shield, 0xff2eae4e, "+"},       // 25 cure
-    {"text-x-generic", Shape::Page, 0xff5070a0, "≡"},         // 26 report
-    {"system-search", Shape::Lens, 0xffe08020, ""},          // 27 quick scan
-    {"security-high", Shape::Shield, 0xff2060c0, ""},         // 28 monitor
-    {"application-exit", Shape::Cross, 0xffa02020, ""},       // 29 exit
-    {"window-new", Shape::Screen, 0xff3070d0, ""},            // 30 open
-    {"preferences-other", Shape::Gear, 0xff7b68ee, ""},       // 31 settings submenu
-    {"go-down", Shape::Down, 0xff2070c0, ""},                 // 32 to the tray
+    {"document-edit", Shape::Page, 0xff3a7bd5, "A"},           // 0 rename
+    {"system-search", Shape::Lens, 0xff2e8b57, ""},            // 1 scan
+    {"computer", Shape::Screen, 0xff4169e1, ""},               // 2 my computer
+    {"drive-harddisk", Shape::Drive, 0xff708090, ""},          // 3 disks
+    {"drive-removable-media", Shape::Drive, 0xffcd853f, ""},   // 4
+    {"application-exit", Shape::Square, 0xffb22222, ""},       // 5 file, exit
+    {"document-save", Shape::Square, 0xff1e6fd0, "S"},         // 6 save report
+    {"folder", Shape::Folder, 0xffe0b040, ""},                 // 7 folders, Windows, critical areas
+    {"help-about", Shape::Circle, 0xff1e90ff, "i"},            // 8 about
+    {"dialog-information", Shape::Circle, 0xff4682b4, "i"},    // 9
+    {"edit-copy", Shape::Page, 0xff6a5acd, ""},                // 10
+    {"media-playback-stop", Shape::Stop, 0xffc03030, ""},      // 11 stop
+    {"folder-open", Shape::Folder, 0xfff0c040, ""},            // 12 choose folder
+    {"media-playback-pause", Shape::Bars, 0xff3060c0, ""},     // 13 pause
+    {"media-playback-start", Shape::Triangle, 0xff20a040, ""}, // 14 resume
+    {"view-list-details", Shape::Page, 0xffc04040, "≡"},       // 15 detection list
+    {"preferences-system", Shape::Gear, 0xff607080, ""},       // 16 settings
+    {"user-desktop", Shape::Screen, 0xff20a0a0, ""},           // 17 desktop
+    {"edit-delete", Shape::Cross, 0xffd02020, ""},             // 18 delete
+    {"package-x-generic", Shape::Square, 0xffa0522d, "Q"},     // 19 quarantine
+    {"edit-clear", Shape::Square, 0xff808080, ""},             // 20
+    {"edit-find", Shape::Lens, 0xff2f4f4f, ""},                // 21
+    {"dialog-information", Shape::Circle, 0xff1e90ff, "i"},    // 22 information
+    {"system-run", Shape::Gear, 0xffd2691e, ""},               // 23 actions
+    {"view-refresh", Shape::Circle, 0xff3cb371, ""},           // 24
+    {"emblem-default", Shape::Shield, 0xff2eae4e, "+"},        // 25 cure
+    {"text-x-generic", Shape::Page, 0xff5070a0, "≡"},          // 26 report
+    {"system-search", Shape::Lens, 0xffe08020, ""},            // 27 quick scan
+    {"security-high", Shape::Shield, 0xff2060c0, ""},          // 28 monitor
+    {"application-exit", Shape::Cross, 0xffa02020, ""},        // 29 exit
+    {"window-new", Shape::Screen, 0xff3070d0, ""},             // 30 open
+    {"preferences-other", Shape::Gear, 0xff7b68ee, ""},        // 31 settings submenu
+    {"go-down", Shape::Down, 0xff2070c0, ""},                  // 32 to the tray
 };
 
 // A closed outline through the given points, in the current pen and brush.
@@ -102,9 +102,15 @@ void drawShape(QPainter &p, const Picture &pic)
     p.setPen(QPen(dark, 1));
     p.setBrush(c);
     switch (pic.shape) {
-    case Shape::Circle: p.drawEllipse(QRectF(1.5, 1.5, 13, 13)); break;
-    case Shape::Square: p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 2, 2); break;
-    case Shape::Folder: drawOutline(p, {{1.5, 4.5}, {6, 4.5}, {7.5, 6}, {14.5, 6}, {14.5, 13.5}, {1.5, 13.5}}); break;
+    case Shape::Circle:
+        p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+        break;
+    case Shape::Square:
+        p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 2, 2);
+        break;
+    case Shape::Folder:
+        drawOutline(p, {{1.5, 4.5}, {6, 4.5}, {7.5, 6}, {14.5, 6}, {14.5, 13.5}, {1.5, 13.5}});
+        break;
     case Shape::Page: {
         p.setBrush(Qt::white);
         p.drawRect(QRectF(3.5, 1.5, 9, 13));
@@ -113,12 +119,16 @@ void drawShape(QPainter &p, const Picture &pic)
             p.drawLine(5, y, 11, y);
         break;
     }
-    case Shape::Triangle: p.drawPolygon(QPolygonF({QPointF(4, 2), QPointF(13, 8), QPointF(4, 14)})); break;
+    case Shape::Triangle:
+        p.drawPolygon(QPolygonF({QPointF(4, 2), QPointF(13, 8), QPointF(4, 14)}));
+        break;
     case Shape::Bars:
         p.drawRect(QRectF(3.5, 2.5, 3, 11));
         p.drawRect(QRectF(9.5, 2.5, 3, 11));
         break;
-    case Shape::Stop: p.drawRect(QRectF(3.5, 3.5, 9, 9)); break;
+    case Shape::Stop:
+        p.drawRect(QRectF(3.5, 3.5, 9, 9));
+        break;
     case Shape::Cross:
         p.setPen(QPen(c, 3, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(4, 4, 12, 12);
@@ -137,8 +147,12 @@ void drawShape(QPainter &p, const Picture &pic)
         p.drawLine(8, 12, 8, 13);
         p.drawLine(5, 14, 11, 14);
         break;
-    case Shape::Gear: drawGear(p); break;
-    case Shape::Shield: drawOutline(p, {{8, 1.5}, {14, 3.5}, {13, 10}, {8, 14.5}, {3, 10}, {2, 3.5}}); break;
+    case Shape::Gear:
+        drawGear(p);
+        break;
+    case Shape::Shield:
+        drawOutline(p, {{8, 1.5}, {14, 3.5}, {13, 10}, {8, 14.5}, {3, 10}, {2, 3.5}});
+        break;
     case Shape::Down:
         p.drawPolygon(QPolygonF({QPointF(2, 5), QPointF(14, 5), QPointF(8, 12)}));
         p.drawLine(2, 14, 14, 14);

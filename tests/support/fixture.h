@@ -34,7 +34,7 @@ public:
 struct Shown {
     enum Kind { Message, Error, BrowseFolder, SaveFile, Modal };
     Kind kind;
-    QString text;             // message, error text (as shown), dialog title, or window caption
+    QString text;              // message, error text (as shown), dialog title, or window caption
     QWidget *window = nullptr; // the modal window
     platform::SaveFileRequest save;
 };

@@ -34,6 +34,6 @@ inline bool writeBytes(const QByteArray &path, const QByteArray &content)
 inline void removeTree(const QByteArray &path)
 {
     ::nftw(
-        path.constData(), [](const char *entry, const struct stat *, int, struct FTW *) { return ::remove(entry); },
-        16, FTW_DEPTH | FTW_PHYS);
+        path.constData(), [](const char *entry, const struct stat *, int, struct FTW *) { return ::remove(entry); }, 16,
+        FTW_DEPTH | FTW_PHYS);
 }

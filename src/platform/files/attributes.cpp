@@ -30,7 +30,10 @@ bool failWith(QString *reason, int errorNumber)
     return false;
 }
 
-bool dotName(const Bytes &host) { return detail::baseName(host).startsWith('.'); }
+bool dotName(const Bytes &host)
+{
+    return detail::baseName(host).startsWith('.');
+}
 
 // Hidden and system as the extended attribute keeps them; nullopt when there
 // is no such attribute or its text is not the hexadecimal one we know.
@@ -62,7 +65,10 @@ std::optional<int> readDosAttrib(const Bytes &host, bool follow = false)
 
 namespace detail {
 
-bool isReadOnly(const struct stat &st) { return !(st.st_mode & S_IWUSR); }
+bool isReadOnly(const struct stat &st)
+{
+    return !(st.st_mode & S_IWUSR);
+}
 
 int attributesOf(const Bytes &host)
 {
@@ -231,8 +237,8 @@ void requireOwnFolder(const HostPath &path)
 {
     if (entryKindOf(path) != EntryKind::Link)
         return;
-    throw Error(QStringLiteral("Cannot create folder \"%1\". It is a link to another place")
-                    .arg(shownText(path.keptText())));
+    throw Error(
+        QStringLiteral("Cannot create folder \"%1\". It is a link to another place").arg(shownText(path.keptText())));
 }
 
 bool DirectoryExists(const QString &path)

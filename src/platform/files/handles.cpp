@@ -186,7 +186,8 @@ int FolderHandle::open(const HostPath &path)
     // folders above it since the path was found sends it elsewhere.
     if (haveProc()) {
         QByteArray real(4096, Qt::Uninitialized);
-        const ssize_t n = ::readlink(("/proc/self/fd/" + Bytes::number(fd)).constData(), real.data(), size_t(real.size()));
+        const ssize_t n =
+            ::readlink(("/proc/self/fd/" + Bytes::number(fd)).constData(), real.data(), size_t(real.size()));
         if (n > 0 && real.left(n) != path.bytes()) {
             *this = FolderHandle();
             return ELOOP;

@@ -47,26 +47,26 @@ Bytes storedName(const Bytes &folder, QStringView name);
 
 // A program path taken apart.
 struct Location {
-    int error = 0;             // EINVAL: no valid path; ENOENT: no such drive or a network place
-    Bytes root;                // host folder the parts start from
-    QStringList parts;         // "." and ".." already applied
+    int error = 0;     // EINVAL: no valid path; ENOENT: no such drive or a network place
+    Bytes root;        // host folder the parts start from
+    QStringList parts; // "." and ".." already applied
     bool trailingSeparator = false;
-    bool exact = false;        // a host path passed on: its parts are its own bytes
+    bool exact = false; // a host path passed on: its parts are its own bytes
 };
 Location locate(const QString &path);
 
 struct Walked {
     Bytes host;
-    qsizetype existing = 0;    // leading parts found on disk
+    qsizetype existing = 0; // leading parts found on disk
 };
 // Follows the parts from the root, taking each existing one in its stored
 // case and the rest as written.
 Walked walk(const Bytes &root, const QStringList &parts);
 
 struct Resolved {
-    int error = 0;             // why the text names no host path
-    Bytes host;                // the host path
-    QString shown;             // the host path, or the text when there is none, for messages
+    int error = 0; // why the text names no host path
+    Bytes host;    // the host path
+    QString shown; // the host path, or the text when there is none, for messages
 };
 Resolved resolve(const QString &path);
 

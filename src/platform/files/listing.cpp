@@ -45,15 +45,14 @@ struct Identity {
     Identity() = default;
     bool operator==(const Identity &o) const
     {
-        return dev == o.dev && ino == o.ino && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec
-            && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec && size == o.size
-            && nlink == o.nlink;
+        return dev == o.dev && ino == o.ino && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec &&
+               ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec && size == o.size && nlink == o.nlink;
     }
 };
 
 struct Listing {
     Identity identity;
-    QByteArray names;               // every name, each ending in NUL
+    QByteArray names; // every name, each ending in NUL
     std::vector<quint32> starts;
     // A folder too large for its names to be kept keeps the folded hash of
     // each name instead, sorted: enough to tell that a name is not there,
@@ -62,14 +61,14 @@ struct Listing {
     bool digested = false;
     std::vector<quint64> digest;
     QHash<QString, std::vector<Bytes>> answers;
-    bool scoped = false;            // kept only until the look-up scope ends
-    bool caseBlind = false;         // its file system finds a name in any case
+    bool scoped = false;    // kept only until the look-up scope ends
+    bool caseBlind = false; // its file system finds a name in any case
     // Open addressing by the hash of each folded name: slot -> index + 1.
     // Made on the second use; cheap to make, as it copies no name.
     std::vector<quint32> table;
     std::vector<quint64> tableHashes;
     quint64 lastUse = 0;
-    int watch = -1;                 // the kernel's watch on the folder, if any
+    int watch = -1; // the kernel's watch on the folder, if any
 
     QByteArrayView name(size_t i) const
     {
@@ -95,10 +94,10 @@ QHash<QByteArray, std::pair<int, std::vector<Bytes>>> g_scopedAnswers;
 // and whether the watches were read since the scope began.
 QHash<Bytes, std::pair<int, struct stat>> g_scopedStatus;
 bool g_noticedInScope = false;
-quint64 g_reads = 0;                // passes over a folder's entries
+quint64 g_reads = 0; // passes over a folder's entries
 
-constexpr uint32_t kEntryChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF
-    | IN_MOVE_SELF | IN_ONLYDIR;
+constexpr uint32_t kEntryChanges =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 int notifier()
 {
@@ -171,14 +170,14 @@ bool keepsFolderTimes(int fd)
     if (::fstatfs(fd, &fs) != 0)
         return false;
     switch (static_cast<unsigned long>(fs.f_type)) {
-    case 0xEF53:        // ext2, ext3, ext4
-    case 0x58465342:    // xfs
-    case 0x9123683E:    // btrfs
-    case 0x01021994:    // tmpfs
-    case 0xF2F52010:    // f2fs
-    case 0x4d44:        // FAT
-    case 0x2011BAB0:    // exFAT
-    case 0x794c7630:    // overlay
+    case 0xEF53:     // ext2, ext3, ext4
+    case 0x58465342: // xfs
+    case 0x9123683E: // btrfs
+    case 0x01021994: // tmpfs
+    case 0xF2F52010: // f2fs
+    case 0x4d44:     // FAT
+    case 0x2011BAB0: // exFAT
+    case 0x794c7630: // overlay
         return true;
     default:
         return false;
@@ -193,10 +192,10 @@ bool ignoresCase(int fd)
     if (::fstatfs(fd, &fs) != 0)
         return true;
     switch (static_cast<unsigned long>(fs.f_type)) {
-    case 0x4d44:        // FAT
-    case 0x2011BAB0:    // exFAT
-    case 0x5346544e:    // NTFS
-    case 0x65735546:    // FUSE, which may be any of them
+    case 0x4d44:     // FAT
+    case 0x2011BAB0: // exFAT
+    case 0x5346544e: // NTFS
+    case 0x65735546: // FUSE, which may be any of them
         return true;
     default:
         return false;
@@ -263,8 +262,8 @@ public:
             if (wildMatch(text, m_pattern))
                 return true;
             // "*.*" and the like also take names without an extension.
-            return m_pattern.endsWith(QLatin1String(".*")) && !text.contains(QLatin1Char('.'))
-                && wildMatch(text, m_pattern.chopped(2));
+            return m_pattern.endsWith(QLatin1String(".*")) && !text.contains(QLatin1Char('.')) &&
+                   wildMatch(text, m_pattern.chopped(2));
         }
         // Most names are ASCII: compare their bytes, and decode only the
         // few others whose length leaves room for a match.

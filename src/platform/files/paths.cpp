@@ -22,7 +22,10 @@ namespace {
 
 constexpr char16_t kKeptBase = 0xDC00;
 
-bool isKept(char16_t u) { return u >= 0xDC80 && u <= 0xDCFF; }
+bool isKept(char16_t u)
+{
+    return u >= 0xDC80 && u <= 0xDCFF;
+}
 
 void appendUtf8(QByteArray &out, char32_t c)
 {
@@ -81,7 +84,10 @@ int sequenceAt(const unsigned char *s, qsizetype left, char32_t &c)
     return length;
 }
 
-bool isSeparator(QChar c) { return c == QLatin1Char('\\') || c == QLatin1Char('/'); }
+bool isSeparator(QChar c)
+{
+    return c == QLatin1Char('\\') || c == QLatin1Char('/');
+}
 
 bool isAsciiLetter(QChar c)
 {
@@ -163,8 +169,8 @@ detail::Bytes mappedDrive(QChar letter)
     if (it != g_scopedMap.targets.cend())
         return *it;
     // The map read once tells at once of the letters it lacks.
-    detail::Bytes target = driveLetters().contains(QString(letter.toUpper())) ? readMappedDrive(letter)
-                                                                                   : detail::Bytes();
+    detail::Bytes target =
+        driveLetters().contains(QString(letter.toUpper())) ? readMappedDrive(letter) : detail::Bytes();
     g_scopedMap.targets.insert(letter, target);
     return target;
 }
@@ -265,7 +271,8 @@ QByteArray hostBytes(QStringView text)
             out += char(u);
         } else if (isKept(u) || u == kKeptBase + u'\\') {
             out += char(u - kKeptBase);
-        } else if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+        } else if (QChar::isHighSurrogate(u) && i + 1 < text.size() &&
+                   QChar::isLowSurrogate(text.at(i + 1).unicode())) {
             appendUtf8(out, QChar::surrogateToUcs4(u, text.at(i + 1).unicode()));
             ++i;
         } else if (QChar::isSurrogate(u)) {
@@ -348,8 +355,14 @@ Bytes parentOf(const Bytes &path)
     return path.left(slash);
 }
 
-bool lstatHost(const Bytes &path, struct stat &st) { return ::lstat(path.constData(), &st) == 0; }
-bool statHost(const Bytes &path, struct stat &st) { return ::stat(path.constData(), &st) == 0; }
+bool lstatHost(const Bytes &path, struct stat &st)
+{
+    return ::lstat(path.constData(), &st) == 0;
+}
+bool statHost(const Bytes &path, struct stat &st)
+{
+    return ::stat(path.constData(), &st) == 0;
+}
 
 Bytes realPathOnDisk(const Bytes &path)
 {
@@ -390,9 +403,9 @@ bool ignoresCase(dev_t device, const Bytes &folder)
         return false;
     bool blind = false;
     switch (static_cast<unsigned long>(fs.f_type)) {
-    case 0x4d44:        // FAT
-    case 0x2011BAB0:    // exFAT
-    case 0x5346544e:    // NTFS
+    case 0x4d44:     // FAT
+    case 0x2011BAB0: // exFAT
+    case 0x5346544e: // NTFS
         blind = true;
         break;
     default:
@@ -458,8 +471,8 @@ Location locate(const QString &path)
     if (text.size() >= 2 && isSeparator(text.at(0)) && isSeparator(text.at(1))) {
         // "\\?\C:\..." and "\\.\C:\..." name a drive path; everything else
         // that starts so is a network place, which this machine cannot reach.
-        const bool local = text.size() >= 6 && (text.at(2) == QLatin1Char('?') || text.at(2) == QLatin1Char('.'))
-            && isSeparator(text.at(3)) && isAsciiLetter(text.at(4)) && text.at(5) == QLatin1Char(':');
+        const bool local = text.size() >= 6 && (text.at(2) == QLatin1Char('?') || text.at(2) == QLatin1Char('.')) &&
+                           isSeparator(text.at(3)) && isAsciiLetter(text.at(4)) && text.at(5) == QLatin1Char(':');
         if (!local) {
             location.error = ENOENT;
             return location;

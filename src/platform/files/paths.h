@@ -65,5 +65,4 @@ public:
 QString programFolder();
 QString currentFolder();
 
-
 } // namespace platform

@@ -112,8 +112,8 @@ void writeInPlace(const Bytes &host, const QString &shown, const QByteArray &con
         fail(S_ISREG(st.st_mode) ? folderError : FileError(NotARegularFile));
     if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
         fail(FileError::fromErrno());
-    if (content.size() > st.st_size && ::fallocate(fd, 0, 0, content.size()) != 0
-        && errno != EOPNOTSUPP && errno != ENOSYS)
+    if (content.size() > st.st_size && ::fallocate(fd, 0, 0, content.size()) != 0 && errno != EOPNOTSUPP &&
+        errno != ENOSYS)
         fail(FileError::fromErrno());
     if (const int error = writeAll(fd, content.constData(), content.size()))
         fail(FileError(error));
@@ -256,15 +256,15 @@ bool refusedByFolder(int error)
 Bytes temporaryNameFor(const Bytes &target)
 {
     const QByteArrayView name = detail::baseName(target);
-    return detail::join(detail::parentOf(target), (name.size() <= 200 ? "." + name.toByteArray() : QByteArray("."))
-                                                      + kTemporaryMark + "XXXXXX");
+    return detail::join(detail::parentOf(target),
+                        (name.size() <= 200 ? "." + name.toByteArray() : QByteArray(".")) + kTemporaryMark + "XXXXXX");
 }
 
 bool isTemporaryName(QByteArrayView name)
 {
     const qsizetype mark = qsizetype(sizeof kTemporaryMark - 1);
-    return name.startsWith('.') && name.size() >= 1 + mark + 6
-        && name.sliced(name.size() - 6 - mark, mark) == QByteArrayView(kTemporaryMark);
+    return name.startsWith('.') && name.size() >= 1 + mark + 6 &&
+           name.sliced(name.size() - 6 - mark, mark) == QByteArrayView(kTemporaryMark);
 }
 
 // A new file is held under a lock for as long as its writer lives: the
@@ -601,8 +601,8 @@ void removeLeftoverTemporaries(const QString &folder)
     }
     while (const dirent *entry = ::readdir(dir)) {
         struct stat st;
-        if (!isTemporaryName(entry->d_name) || ::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0
-            || !S_ISREG(st.st_mode))
+        if (!isTemporaryName(entry->d_name) || ::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode))
             continue;
         // One that a living writer holds is on its way to its place.
         const int opening = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
@@ -615,8 +615,8 @@ void removeLeftoverTemporaries(const QString &folder)
             continue;
         }
         struct stat opened, now;
-        if (::flock(file, LOCK_EX | LOCK_NB) == 0 && ::fstat(file, &opened) == 0 && sameFile(opened, st)
-            && ::fstatat(fd, entry->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, opened))
+        if (::flock(file, LOCK_EX | LOCK_NB) == 0 && ::fstat(file, &opened) == 0 && sameFile(opened, st) &&
+            ::fstatat(fd, entry->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, opened))
             ::unlinkat(fd, entry->d_name, 0);
         ::close(file);
     }

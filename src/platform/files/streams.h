@@ -30,7 +30,7 @@ public:
     FileStream(const FileStream &) = delete;
     FileStream &operator=(const FileStream &) = delete;
 
-    qint64 read(char *buffer, qint64 count);  // returns the count read, -1 on a read error
+    qint64 read(char *buffer, qint64 count); // returns the count read, -1 on a read error
     qint64 size() const;
     QString hostPath() const { return m_hostPath; }
 
@@ -121,7 +121,7 @@ public:
 
 private:
     QByteArray m_target;
-    QByteArray m_named;  // the new file's temporary name, once it has one
+    QByteArray m_named; // the new file's temporary name, once it has one
     QString m_shown;
     int m_fd = -1;
     bool m_unnamed = false;
@@ -157,7 +157,6 @@ WriterSeams &writerSeams();
 // may be written, the old file is written in place. A read-only old file is
 // not replaced, and folder links are taken as `links` says.
 // Throws Error("Cannot create file \"%s\". %s").
-void writeFileAtomically(const QString &path, const QByteArray &content,
-                         FolderLinks links = FolderLinks::Refuse);
+void writeFileAtomically(const QString &path, const QByteArray &content, FolderLinks links = FolderLinks::Refuse);
 
 } // namespace platform

@@ -51,7 +51,8 @@ void DigitalClock::showTime()
 {
     const Clock *clock = services().clock;
     const QDateTime now = clock ? clock->now() : QDateTime::currentDateTime();
-    const QString text = now.date().toString(m_dateFormat) + QLatin1Char(' ') + now.time().toString(QStringLiteral("H:mm:ss"));
+    const QString text =
+        now.date().toString(m_dateFormat) + QLatin1Char(' ') + now.time().toString(QStringLiteral("H:mm:ss"));
     if (text != QLabel::text())
         setText(text);
 }

@@ -41,27 +41,25 @@ ComponentClass pageControlStreamed()
                 c.setTabsVisible(on);
         }));
     return {&PageControl::staticMetaObject, std::move(p), [](const QObject &o) {
-        const auto &c = static_cast<const PageControl &>(o);
-        QList<QObject *> pages;
-        for (int i = 0; i < c.pageCount(); ++i)
-            pages << c.page(i);
-        return pages;
-    }};
+                const auto &c = static_cast<const PageControl &>(o);
+                QList<QObject *> pages;
+                for (int i = 0; i < c.pageCount(); ++i)
+                    pages << c.page(i);
+                return pages;
+            }};
 }
 
 ComponentClass tabSheetStreamed()
 {
     // A page's own state; its shown-or-not is the page control's business.
     std::vector<Property> p;
-    p.push_back(textProperty<TabSheet>("Caption", 1024, QString(), [](const TabSheet &t) { return t.caption(); },
-                                       {}));
-    p.push_back(intProperty<TabSheet>(
-        "PageIndex", 0, MaxCoordinate, std::nullopt,
-        [](const TabSheet &t) {
-            const PageControl *c = pageControlOf(t);
-            return qint64(c ? std::max(0, c->indexOf(const_cast<TabSheet *>(&t))) : 0);
-        },
-        {}));
+    p.push_back(textProperty<TabSheet>("Caption", 1024, QString(), [](const TabSheet &t) { return t.caption(); }, {}));
+    p.push_back(intProperty<TabSheet>("PageIndex", 0, MaxCoordinate, std::nullopt,
+                                      [](const TabSheet &t) {
+                                          const PageControl *c = pageControlOf(t);
+                                          return qint64(c ? std::max(0, c->indexOf(const_cast<TabSheet *>(&t))) : 0);
+                                      },
+                                      {}));
     p.push_back(boolProperty<TabSheet>(
         "TabVisible", true,
         [](const TabSheet &t) {

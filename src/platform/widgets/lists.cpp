@@ -322,8 +322,7 @@ void RecentMenuButton::fillMenu()
 {
     QMenu *m = menu();
     m->clear();
-    const QStringList documents =
-        recentDocuments(m_recordPath.isEmpty() ? defaultRecordPath() : m_recordPath, 15);
+    const QStringList documents = recentDocuments(m_recordPath.isEmpty() ? defaultRecordPath() : m_recordPath, 15);
     if (documents.isEmpty()) {
         m->addAction(QStringLiteral("(пусто)"))->setEnabled(false);
         return;

@@ -11,8 +11,8 @@ namespace platform {
 
 namespace {
 
-constexpr int TextGap = 8;       // strip to text
-constexpr int ArrowColumn = 20;  // room for the submenu arrow at the right
+constexpr int TextGap = 8;      // strip to text
+constexpr int ArrowColumn = 20; // room for the submenu arrow at the right
 constexpr int ItemHeight = 22;
 constexpr int SeparatorHeight = 5;
 
@@ -103,11 +103,16 @@ int MenuItemPainter::pixelMetric(PixelMetric metric, const QStyleOption *option,
 {
     if (qobject_cast<const QMenu *>(widget)) {
         switch (metric) {
-        case PM_MenuPanelWidth: return 1;
-        case PM_MenuHMargin: return 0;
-        case PM_MenuVMargin: return 1;
-        case PM_SmallIconSize: return 16;
-        default: break;
+        case PM_MenuPanelWidth:
+            return 1;
+        case PM_MenuHMargin:
+            return 0;
+        case PM_MenuVMargin:
+            return 1;
+        case PM_SmallIconSize:
+            return 16;
+        default:
+            break;
         }
     }
     return QProxyStyle::pixelMetric(metric, option, widget);

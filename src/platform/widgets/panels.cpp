@@ -263,8 +263,8 @@ void TaskPanel::layoutItems()
 
 bool TaskPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
-        && m_items.contains(static_cast<TaskPanelItem *>(watched))) {
+    if ((event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) &&
+        m_items.contains(static_cast<TaskPanelItem *>(watched))) {
         layoutItems();
         updateGeometry();
     }

@@ -7,15 +7,14 @@ ComponentClass taskPanelStreamed()
 {
     std::vector<Property> p;
     addControl(p);
-    p.push_back(textProperty<TaskPanel>("Caption", 1024, QString(), [](const TaskPanel &t) { return t.caption(); },
-                                        {}));
+    p.push_back(
+        textProperty<TaskPanel>("Caption", 1024, QString(), [](const TaskPanel &t) { return t.caption(); }, {}));
     addWidgetFont<TaskPanel>(p);
     addFontProperties<TaskPanel>(
-        p, "HeaderFont.Name", "HeaderFont.Size", "HeaderFont.Style",
-        [](const TaskPanel &t) { return t.headerFont(); }, [](TaskPanel &t, const QFont &f) { t.setHeaderFont(f); });
+        p, "HeaderFont.Name", "HeaderFont.Size", "HeaderFont.Style", [](const TaskPanel &t) { return t.headerFont(); },
+        [](TaskPanel &t, const QFont &f) { t.setHeaderFont(f); });
     p.push_back(intProperty<TaskPanel>(
-        "HeaderFont.Color", 0, 0xFFFFFFFFll, 0x00E75100,
-        [](const TaskPanel &t) { return qint64(t.headerColor()); },
+        "HeaderFont.Color", 0, 0xFFFFFFFFll, 0x00E75100, [](const TaskPanel &t) { return qint64(t.headerColor()); },
         [](TaskPanel &t, qint64 v) { t.setHeaderColor(checkedColour(v)); }));
     const TaskPanelColors declared;
     const auto colour = [&](const char *name, TColor TaskPanelColors::*member) {
@@ -37,11 +36,11 @@ ComponentClass taskPanelStreamed()
     colour("Colors.ItemFontColor", &TaskPanelColors::itemFont);
     colour("Colors.HotTrackColor", &TaskPanelColors::hotTrack);
     return {&TaskPanel::staticMetaObject, std::move(p), [](const QObject &o) {
-        QList<QObject *> items;
-        for (TaskPanelItem *item : static_cast<const TaskPanel &>(o).items())
-            items << item;
-        return items;
-    }};
+                QList<QObject *> items;
+                for (TaskPanelItem *item : static_cast<const TaskPanel &>(o).items())
+                    items << item;
+                return items;
+            }};
 }
 
 ComponentClass taskPanelItemStreamed()
