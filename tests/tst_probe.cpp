@@ -51,15 +51,11 @@ private slots:
     void listWithoutWindows();
 };
 
-void ProbeTest::probe_data()
-{
-    QTest::addColumn<Command>("command");
-    QTest::addColumn<QString>("folderText");
-    QTest::addColumn<QString>("drives");    // "+E" maps a drive, "-D" unmaps one
-    QTest::addColumn<QStringList>("files"); // host paths under the fixture's root
-    QTest::addColumn<QString>("attribute"); // given to the first file
-    QTest::addColumn<QStringList>("found"); // "Name|host path where found"
+namespace {
 
+// The computer scan's rows of the probe table.
+void computerRows()
+{
     const auto C = Command::Computer;
     QTest::newRow("nothing anywhere") << C << ""
                                       << "" << QStringList{} << "" << QStringList{};
@@ -126,7 +122,11 @@ void ProbeTest::probe_data()
         << QStringList{"Flash.scr|drive_b/Flash.scr", "Flash.scr|drive_c/Flash.scr", "Flash.scr|drive_d/Flash.scr",
                        "Flash.scr|drive_e/Flash.scr", "Flash.scr|drive_f/Flash.scr", "Flash.scr|drive_g/Flash.scr",
                        "Flash.scr|drive_h/Flash.scr", "Flash.scr|drive_i/Flash.scr", "Flash.scr|drive_j/Flash.scr"};
+}
 
+// The folder and drive scans' rows.
+void folderAndDriveRows()
+{
     const auto F = Command::Folder;
     QTest::newRow("folder text in probe order")
         << F << "C:\\Data"
@@ -151,6 +151,21 @@ void ProbeTest::probe_data()
         << ""
         << QStringList{"Copy.exe|drive_e/Copy.exe", "Auto.exe|drive_e/Auto.exe", "Host.exe|drive_e/Host.exe",
                        "temp1.exe|drive_e/temp1.exe", "temp2.exe|drive_e/temp2.exe"};
+}
+
+} // namespace
+
+void ProbeTest::probe_data()
+{
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QString>("folderText");
+    QTest::addColumn<QString>("drives");    // "+E" maps a drive, "-D" unmaps one
+    QTest::addColumn<QStringList>("files"); // host paths under the fixture's root
+    QTest::addColumn<QString>("attribute"); // given to the first file
+    QTest::addColumn<QStringList>("found"); // "Name|host path where found"
+
+    computerRows();
+    folderAndDriveRows();
 }
 
 void ProbeTest::probe()
