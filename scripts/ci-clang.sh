@@ -7,12 +7,15 @@
 # so that it is known to still work.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/scripts/install-deps.sh" clang clang-tidy libclang-rt-dev
+"$here/scripts/install-deps.sh" clang clang-tidy clang-format libclang-rt-dev
 build="$here/build-clang"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DORVEX_FUZZ=ON -DORVEX_WERROR=ON
 cmake --build "$build"
 cmake --build "$build" --target orvex_bench orvex_fuzz_statefile
+# The sources stay as .clang-format lays them out.
+(cd "$here" && git ls-files -z 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' \
+  'fuzz/*.cpp' | xargs -0 clang-format --dry-run -Werror)
 # Every finding of .clang-tidy is an error, in our code (not Qt's, not
 # what moc and uic generate).
 run-clang-tidy -quiet -p "$build" "$here/(src|tests|fuzz|bench)/" > "$build/clang-tidy.log" 2>&1 || {
