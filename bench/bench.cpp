@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace bench {
@@ -95,6 +96,15 @@ bool fillFolder(const QString &folder, int count, const char *format)
         ::close(fd);
     }
     return true;
+}
+
+void settleFolder(const QString &folder)
+{
+    timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    ::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0);
 }
 
 void spin(int ms)

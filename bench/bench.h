@@ -54,6 +54,9 @@ private:
 // printf format of their number; whether all were made.
 bool fillFolder(const QString &folder, int count, const char *format);
 
+// Puts a folder's times an hour back, as an installed prefix has them.
+void settleFolder(const QString &folder);
+
 // Runs the event loop for the given time.
 void spin(int ms);
 // Runs the event loop until the condition holds (checked every millisecond)

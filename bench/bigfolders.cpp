@@ -37,16 +37,6 @@ void touch(const QString &folder)
     ::unlink(path.constData());
 }
 
-// Puts a folder's times an hour back, as an installed prefix has them.
-void settle(const QString &folder)
-{
-    timespec times[2];
-    ::clock_gettime(CLOCK_REALTIME, &times[0]);
-    times[0].tv_sec -= 3600;
-    times[1] = times[0];
-    ::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0);
-}
-
 double clickMs(TForm1 &form)
 {
     QElapsedTimer wall;
@@ -72,8 +62,8 @@ void computerScan()
     touch(d);
     const double fresh = clickMs(*Form1);
     Form1->StopScan->trigger();
-    settle(c);
-    settle(d);
+    bench::settleFolder(c);
+    bench::settleFolder(d);
     clickMs(*Form1); // reads the settled folders once
     const double settled = clickMs(*Form1);
     Form1->StopScan->trigger();
@@ -97,7 +87,7 @@ void monitorRounds()
         return bench::fail("cannot make the prefix");
     for (const QString &folder : {windows + QStringLiteral("/system32"), windows, env.path(QStringLiteral("drive_c")),
                                   env.path(QStringLiteral("drive_d")), env.path(QStringLiteral("cwd"))})
-        settle(folder);
+        bench::settleFolder(folder);
 
     // The monitor's round with an empty folder text: its folder row is the
     // bare name, looked up in the current folder.

@@ -28,15 +28,6 @@ namespace {
 
 constexpr int Names = 1000000;
 
-void settle(const QString &folder)
-{
-    timespec times[2];
-    ::clock_gettime(CLOCK_REALTIME, &times[0]);
-    times[0].tv_sec -= 3600;
-    times[1] = times[0];
-    ::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0);
-}
-
 double ms(const std::function<void()> &run)
 {
     QElapsedTimer wall;
@@ -77,7 +68,7 @@ void millions()
         return bench::fail("cannot make the prefix");
     for (const QString &folder :
          {windows + QStringLiteral("/system32"), windows, c, d, env.path(QStringLiteral("cwd"))})
-        settle(folder);
+        bench::settleFolder(folder);
 
     OrvexApplication orvex;
     orvex.show();
@@ -88,8 +79,8 @@ void millions()
     making.start();
     if (!bench::fillFolder(c, Names, "file%07d.dat") || !bench::fillFolder(d, Names, "DOC%07d.TXT"))
         return bench::fail("cannot make the big folders");
-    settle(c);
-    settle(d);
+    bench::settleFolder(c);
+    bench::settleFolder(d);
     std::printf("for reference: %d names made in each root in %.1f s\n", Names, double(making.elapsed()) / 1e3);
 
     const qint64 peakBefore = peakKiB();

@@ -105,6 +105,17 @@ bool settle(const QString &folder, qint64 secondsAgo = 3600)
     return ::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0) == 0;
 }
 
+// The names a search for the pattern finds, in the order it finds them.
+QStringList namesFound(const QString &pattern, int attr = faAnyFile)
+{
+    QStringList names;
+    TSearchRec rec;
+    for (int r = FindFirst(pattern, attr, rec); r == 0; r = FindNext(rec))
+        names << rec.Name;
+    FindClose(rec);
+    return names;
+}
+
 } // namespace
 
 class TestFiles : public QObject {
@@ -773,14 +784,6 @@ void TestFiles::goneCurrentFolder()
 
 void TestFiles::namesThatDifferOnlyInCase()
 {
-    const auto found = [](const QString &pattern, int attr) {
-        QStringList names;
-        TSearchRec rec;
-        for (int r = FindFirst(pattern, attr, rec); r == 0; r = FindNext(rec))
-            names << rec.Name;
-        FindClose(rec);
-        return names;
-    };
     const QString d = m_driveD + QStringLiteral("/Case/");
     QVERIFY(QDir().mkpath(d + QStringLiteral("Copy.exe")));
     QVERIFY(writeFile(d + QStringLiteral("COPY.EXE")));
@@ -789,17 +792,17 @@ void TestFiles::namesThatDifferOnlyInCase()
     QVERIFY(writeFile(d + QStringLiteral("Ёлка.txt")));
 
     // The folder is skipped by the filter, the file beside it is found.
-    QCOMPARE(found(QStringLiteral("D:\\Case\\Copy.exe"), 0), QStringList({"COPY.EXE"}));
-    QCOMPARE(found(QStringLiteral("d:\\case\\copy.exe"), faDirectory), QStringList({"COPY.EXE", "Copy.exe"}));
-    QCOMPARE(found(QStringLiteral("D:\\Case\\Host.exe"), 0), QStringList({"HOST.EXE", "Host.exe", "host.exe"}));
-    QCOMPARE(found(QStringLiteral("D:\\Case\\ёЛКА.TXT"), 0), QStringList({"Ёлка.txt"}));
-    QCOMPARE(found(QStringLiteral("D:\\Case\\Ёлка"), 0), QStringList());
+    QCOMPARE(namesFound(QStringLiteral("D:\\Case\\Copy.exe"), 0), QStringList({"COPY.EXE"}));
+    QCOMPARE(namesFound(QStringLiteral("d:\\case\\copy.exe"), faDirectory), QStringList({"COPY.EXE", "Copy.exe"}));
+    QCOMPARE(namesFound(QStringLiteral("D:\\Case\\Host.exe"), 0), QStringList({"HOST.EXE", "Host.exe", "host.exe"}));
+    QCOMPARE(namesFound(QStringLiteral("D:\\Case\\ёЛКА.TXT"), 0), QStringList({"Ёлка.txt"}));
+    QCOMPARE(namesFound(QStringLiteral("D:\\Case\\Ёлка"), 0), QStringList());
     if (m_xattr) {
         QVERIFY(writeFile(d + QStringLiteral("Auto.exe")));
         QVERIFY(writeFile(d + QStringLiteral("AUTO.EXE")));
         QCOMPARE(setDosAttrib(d + QStringLiteral("Auto.exe"), "0x2"), 0);
-        QCOMPARE(found(QStringLiteral("D:\\Case\\Auto.exe"), 0), QStringList({"AUTO.EXE"}));
-        QCOMPARE(found(QStringLiteral("D:\\Case\\Auto.exe"), faHidden), QStringList({"AUTO.EXE", "Auto.exe"}));
+        QCOMPARE(namesFound(QStringLiteral("D:\\Case\\Auto.exe"), 0), QStringList({"AUTO.EXE"}));
+        QCOMPARE(namesFound(QStringLiteral("D:\\Case\\Auto.exe"), faHidden), QStringList({"AUTO.EXE", "Auto.exe"}));
     }
 }
 
@@ -929,58 +932,50 @@ void TestFiles::linksAreReparsePoints()
 void TestFiles::keptListingsFollowChanges()
 {
     const QString folder = c("Kept");
-    const auto found = [](const QString &pattern) {
-        QStringList names;
-        TSearchRec rec;
-        for (int r = FindFirst(pattern, faAnyFile, rec); r == 0; r = FindNext(rec))
-            names << rec.Name;
-        FindClose(rec);
-        return names;
-    };
     for (int i = 0; i < 50; ++i)
         QVERIFY(writeFile(folder + QStringLiteral("/file%1.txt").arg(i)));
 
     // Each look-up before a change reads a listing that has settled, so it
     // is kept; each one after must see the change.
     QVERIFY(settle(folder));
-    QCOMPARE(found(QStringLiteral("C:\\Kept\\NEW.TXT")), QStringList());
-    QCOMPARE(found(QStringLiteral("C:\\Kept\\NEW.TXT")), QStringList());
+    QCOMPARE(namesFound(QStringLiteral("C:\\Kept\\NEW.TXT")), QStringList());
+    QCOMPARE(namesFound(QStringLiteral("C:\\Kept\\NEW.TXT")), QStringList());
     QVERIFY(writeFile(folder + QStringLiteral("/New.txt")));
-    QCOMPARE(found(QStringLiteral("C:\\Kept\\new.txt")), QStringList({"New.txt"}));
+    QCOMPARE(namesFound(QStringLiteral("C:\\Kept\\new.txt")), QStringList({"New.txt"}));
 
     QVERIFY(settle(folder));
-    QCOMPARE(found(QStringLiteral("C:\\Kept\\new.txt")), QStringList({"New.txt"}));
+    QCOMPARE(namesFound(QStringLiteral("C:\\Kept\\new.txt")), QStringList({"New.txt"}));
     QVERIFY(QFile::rename(folder + QStringLiteral("/New.txt"), folder + QStringLiteral("/Renamed.txt")));
-    QCOMPARE(found(QStringLiteral("C:\\Kept\\new.txt")), QStringList());
-    QCOMPARE(found(QStringLiteral("C:\\Kept\\RENAMED.txt")), QStringList({"Renamed.txt"}));
+    QCOMPARE(namesFound(QStringLiteral("C:\\Kept\\new.txt")), QStringList());
+    QCOMPARE(namesFound(QStringLiteral("C:\\Kept\\RENAMED.txt")), QStringList({"Renamed.txt"}));
 
     QVERIFY(settle(folder));
-    QCOMPARE(found(QStringLiteral("C:\\Kept\\renamed.txt")), QStringList({"Renamed.txt"}));
+    QCOMPARE(namesFound(QStringLiteral("C:\\Kept\\renamed.txt")), QStringList({"Renamed.txt"}));
     QVERIFY(QFile::remove(folder + QStringLiteral("/Renamed.txt")));
-    QCOMPARE(found(QStringLiteral("C:\\Kept\\renamed.txt")), QStringList());
-    QCOMPARE(found(QStringLiteral("C:\\Kept\\Renamed.*")), QStringList());
+    QCOMPARE(namesFound(QStringLiteral("C:\\Kept\\renamed.txt")), QStringList());
+    QCOMPARE(namesFound(QStringLiteral("C:\\Kept\\Renamed.*")), QStringList());
 
     // A change whose modification time is then put back as it was.
     QVERIFY(settle(folder, 7200));
-    QCOMPARE(found(QStringLiteral("C:\\Kept\\sneaky.txt")), QStringList());
+    QCOMPARE(namesFound(QStringLiteral("C:\\Kept\\sneaky.txt")), QStringList());
     QVERIFY(writeFile(folder + QStringLiteral("/Sneaky.txt")));
     QVERIFY(settle(folder, 7200));
-    QCOMPARE(found(QStringLiteral("C:\\Kept\\sneaky.txt")), QStringList({"Sneaky.txt"}));
+    QCOMPARE(namesFound(QStringLiteral("C:\\Kept\\sneaky.txt")), QStringList({"Sneaky.txt"}));
 
     // Another folder in the same place, with the same times.
     QVERIFY(settle(folder, 7200));
-    QCOMPARE(found(QStringLiteral("C:\\Kept\\file1.txt")), QStringList({"file1.txt"}));
+    QCOMPARE(namesFound(QStringLiteral("C:\\Kept\\file1.txt")), QStringList({"file1.txt"}));
     QVERIFY(QFile::rename(folder, folder + QStringLiteral(".old")));
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(settle(folder, 7200));
-    QCOMPARE(found(QStringLiteral("C:\\Kept\\file1.txt")), QStringList());
-    QCOMPARE(found(QStringLiteral("C:\\KEPT.OLD\\FILE1.TXT")), QStringList({"file1.txt"}));
+    QCOMPARE(namesFound(QStringLiteral("C:\\Kept\\file1.txt")), QStringList());
+    QCOMPARE(namesFound(QStringLiteral("C:\\KEPT.OLD\\FILE1.TXT")), QStringList({"file1.txt"}));
 
     // A kept folder on the way to the name.
     QVERIFY(settle(folder));
-    QCOMPARE(found(QStringLiteral("C:\\Kept\\SUB\\x.txt")), QStringList());
+    QCOMPARE(namesFound(QStringLiteral("C:\\Kept\\SUB\\x.txt")), QStringList());
     QVERIFY(writeFile(folder + QStringLiteral("/Sub/X.txt")));
-    QCOMPARE(found(QStringLiteral("C:\\Kept\\SUB\\x.txt")), QStringList({"X.txt"}));
+    QCOMPARE(namesFound(QStringLiteral("C:\\Kept\\SUB\\x.txt")), QStringList({"X.txt"}));
 }
 
 // A folder too large for its names to be kept answers every look-up as its
@@ -988,14 +983,6 @@ void TestFiles::keptListingsFollowChanges()
 // only for a name it may hold and cannot be told directly.
 void TestFiles::largeFoldersGiveWhatTheirListingGives()
 {
-    const auto found = [](const QString &pattern) {
-        QStringList names;
-        TSearchRec rec;
-        for (int r = FindFirst(pattern, faAnyFile, rec); r == 0; r = FindNext(rec))
-            names << rec.Name;
-        FindClose(rec);
-        return names;
-    };
     for (const char *folder : {"Listed", "Large"}) {
         const QString base = c(QLatin1String(folder)) + QLatin1Char('/');
         for (int i = 0; i < 40; ++i)
@@ -1013,7 +1000,7 @@ void TestFiles::largeFoldersGiveWhatTheirListingGives()
         QStringList out;
         for (const QString &pattern : patterns)
             out << pattern + QLatin1Char('=') +
-                       found(QStringLiteral("C:\\") + folder + QLatin1Char('\\') + pattern).join(QLatin1Char(','));
+                       namesFound(QStringLiteral("C:\\") + folder + QLatin1Char('\\') + pattern).join(QLatin1Char(','));
         return out;
     };
     const QStringList listed = answers(QStringLiteral("Listed"));
@@ -1041,7 +1028,7 @@ void TestFiles::largeFoldersGiveWhatTheirListingGives()
 
     // A change is seen as in any kept folder.
     QVERIFY(writeFile(c("Large/Missing.EXE")));
-    QCOMPARE(found(QStringLiteral("C:\\Large\\missing.exe")), QStringList{"Missing.EXE"});
+    QCOMPARE(namesFound(QStringLiteral("C:\\Large\\missing.exe")), QStringList{"Missing.EXE"});
 }
 
 // A look-up scope (one tick, one scan) takes each folder as its first
@@ -1049,33 +1036,25 @@ void TestFiles::largeFoldersGiveWhatTheirListingGives()
 void TestFiles::scopesTakeFoldersAsFirstFound()
 {
     const QString folder = c("Scoped");
-    const auto found = [](const QString &pattern) {
-        QStringList names;
-        TSearchRec rec;
-        for (int r = FindFirst(pattern, faAnyFile, rec); r == 0; r = FindNext(rec))
-            names << rec.Name;
-        FindClose(rec);
-        return names;
-    };
     for (int i = 0; i < 20; ++i)
         QVERIFY(writeFile(folder + QStringLiteral("/file%1.txt").arg(i)));
     QVERIFY(writeFile(folder + QStringLiteral("/Old.exe")));
     QVERIFY(settle(folder));
     {
         const LookupScope scope;
-        QCOMPARE(found(QStringLiteral("C:\\Scoped\\old.exe")), QStringList{"Old.exe"});
+        QCOMPARE(namesFound(QStringLiteral("C:\\Scoped\\old.exe")), QStringList{"Old.exe"});
         QVERIFY(writeFile(folder + QStringLiteral("/New.exe")));
         QVERIFY(QFile::remove(folder + QStringLiteral("/Old.exe")));
-        QCOMPARE(found(QStringLiteral("C:\\Scoped\\new.exe")), QStringList());
+        QCOMPARE(namesFound(QStringLiteral("C:\\Scoped\\new.exe")), QStringList());
         // Gone since, it is not reported all the same.
-        QCOMPARE(found(QStringLiteral("C:\\Scoped\\*.exe")), QStringList());
+        QCOMPARE(namesFound(QStringLiteral("C:\\Scoped\\*.exe")), QStringList());
     }
     for (int round = 0; round < 2; ++round) {
         const LookupScope scope;
-        QCOMPARE(found(QStringLiteral("C:\\Scoped\\*.exe")), QStringList{"New.exe"});
-        QCOMPARE(found(QStringLiteral("C:\\SCOPED\\OLD.EXE")), QStringList());
+        QCOMPARE(namesFound(QStringLiteral("C:\\Scoped\\*.exe")), QStringList{"New.exe"});
+        QCOMPARE(namesFound(QStringLiteral("C:\\SCOPED\\OLD.EXE")), QStringList());
     }
-    QCOMPARE(found(QStringLiteral("C:\\Scoped\\new.exe")), QStringList{"New.exe"});
+    QCOMPARE(namesFound(QStringLiteral("C:\\Scoped\\new.exe")), QStringList{"New.exe"});
 }
 
 void TestFiles::plantedLinksAreReplaced_data()
