@@ -7,7 +7,7 @@
 # so that it is known to still work.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/scripts/install-deps.sh" clang clang-tidy clang-format libclang-rt-dev
+"$here/scripts/install-deps.sh" git clang clang-tidy clang-format libclang-rt-dev
 build="$here/build-clang"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DORVEX_FUZZ=ON -DORVEX_WERROR=ON
