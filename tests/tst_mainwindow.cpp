@@ -416,6 +416,24 @@ private slots:
         QVERIFY(!Form1->JvTrayIcon1->icon().isNull());
     }
 
+    // The window manager is handed the window's icon at each of its sizes,
+    // and the notification area picks the nearest; a size whose drawing is
+    // missing would be scaled from another or left out.
+    void theWindowAndTrayIconsAreDrawnAtEachSizeTheDesktopIsGiven()
+    {
+        const QList<QSize> sizes = {{16, 16}, {32, 32}, {64, 64}, {128, 128}};
+        for (const QIcon &icon : {Form1->windowIcon(), Form1->JvTrayIcon1->icon()}) {
+            QCOMPARE(icon.availableSizes(), sizes);
+            for (const QSize &size : sizes) {
+                const QImage image = icon.pixmap(size).toImage();
+                QCOMPARE(image.size(), size);
+                // The shield's middle is opaque, its corners clear.
+                QCOMPARE(qAlpha(image.pixel(size.width() / 2, size.height() / 2)), 255);
+                QCOMPARE(qAlpha(image.pixel(0, size.height() - 1)), 0);
+            }
+        }
+    }
+
     void viewToggles()
     {
         Form1->Viruses1->addItem("Copy.exe");

@@ -3,6 +3,7 @@
 #include "platform/deferredicon.h"
 
 #include <QCoreApplication>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -14,7 +15,6 @@ namespace {
 enum class Shape { Circle, Square, Folder, Page, Triangle, Bars, Stop, Cross, Drive, Screen, Gear, Shield, Down, Lens };
 
 struct Picture {
-    const char *themeName;
     Shape shape;
     QRgb colour;
     const char *glyph; // drawn on top of the shape, may be empty
@@ -22,39 +22,39 @@ struct Picture {
 
 // Index = the number the menus, toolbar and side bars refer to.
 const Picture table[Count] = {
-    {"document-edit", Shape::Page, 0xff3a7bd5, "A"},           // 0 rename
-    {"system-search", Shape::Lens, 0xff2e8b57, ""},            // 1 scan
-    {"computer", Shape::Screen, 0xff4169e1, ""},               // 2 my computer
-    {"drive-harddisk", Shape::Drive, 0xff708090, ""},          // 3 disks
-    {"drive-removable-media", Shape::Drive, 0xffcd853f, ""},   // 4
-    {"application-exit", Shape::Square, 0xffb22222, ""},       // 5 file, exit
-    {"document-save", Shape::Square, 0xff1e6fd0, "S"},         // 6 save report
-    {"folder", Shape::Folder, 0xffe0b040, ""},                 // 7 folders, Windows, critical areas
-    {"help-about", Shape::Circle, 0xff1e90ff, "i"},            // 8 about
-    {"dialog-information", Shape::Circle, 0xff4682b4, "i"},    // 9
-    {"edit-copy", Shape::Page, 0xff6a5acd, ""},                // 10
-    {"media-playback-stop", Shape::Stop, 0xffc03030, ""},      // 11 stop
-    {"folder-open", Shape::Folder, 0xfff0c040, ""},            // 12 choose folder
-    {"media-playback-pause", Shape::Bars, 0xff3060c0, ""},     // 13 pause
-    {"media-playback-start", Shape::Triangle, 0xff20a040, ""}, // 14 resume
-    {"view-list-details", Shape::Page, 0xffc04040, "≡"},       // 15 detection list
-    {"preferences-system", Shape::Gear, 0xff607080, ""},       // 16 settings
-    {"user-desktop", Shape::Screen, 0xff20a0a0, ""},           // 17 desktop
-    {"edit-delete", Shape::Cross, 0xffd02020, ""},             // 18 delete
-    {"package-x-generic", Shape::Square, 0xffa0522d, "Q"},     // 19 quarantine
-    {"edit-clear", Shape::Square, 0xff808080, ""},             // 20
-    {"edit-find", Shape::Lens, 0xff2f4f4f, ""},                // 21
-    {"dialog-information", Shape::Circle, 0xff1e90ff, "i"},    // 22 information
-    {"system-run", Shape::Gear, 0xffd2691e, ""},               // 23 actions
-    {"view-refresh", Shape::Circle, 0xff3cb371, ""},           // 24
-    {"emblem-default", Shape::Shield, 0xff2eae4e, "+"},        // 25 cure
-    {"text-x-generic", Shape::Page, 0xff5070a0, "≡"},          // 26 report
-    {"system-search", Shape::Lens, 0xffe08020, ""},            // 27 quick scan
-    {"security-high", Shape::Shield, 0xff2060c0, ""},          // 28 monitor
-    {"application-exit", Shape::Cross, 0xffa02020, ""},        // 29 exit
-    {"window-new", Shape::Screen, 0xff3070d0, ""},             // 30 open
-    {"preferences-other", Shape::Gear, 0xff7b68ee, ""},        // 31 settings submenu
-    {"go-down", Shape::Down, 0xff2070c0, ""},                  // 32 to the tray
+    {Shape::Page, 0xff3a7bd5, "A"},    // 0 rename
+    {Shape::Lens, 0xff2e8b57, ""},     // 1 scan
+    {Shape::Screen, 0xff4169e1, ""},   // 2 my computer
+    {Shape::Drive, 0xff708090, ""},    // 3 disks
+    {Shape::Drive, 0xffcd853f, ""},    // 4
+    {Shape::Square, 0xffb22222, ""},   // 5 file, exit
+    {Shape::Square, 0xff1e6fd0, "S"},  // 6 save report
+    {Shape::Folder, 0xffe0b040, ""},   // 7 folders, Windows, critical areas
+    {Shape::Circle, 0xff1e90ff, "i"},  // 8 about
+    {Shape::Circle, 0xff4682b4, "i"},  // 9
+    {Shape::Page, 0xff6a5acd, ""},     // 10
+    {Shape::Stop, 0xffc03030, ""},     // 11 stop
+    {Shape::Folder, 0xfff0c040, ""},   // 12 choose folder
+    {Shape::Bars, 0xff3060c0, ""},     // 13 pause
+    {Shape::Triangle, 0xff20a040, ""}, // 14 resume
+    {Shape::Page, 0xffc04040, "≡"},    // 15 detection list
+    {Shape::Gear, 0xff607080, ""},     // 16 settings
+    {Shape::Screen, 0xff20a0a0, ""},   // 17 desktop
+    {Shape::Cross, 0xffd02020, ""},    // 18 delete
+    {Shape::Square, 0xffa0522d, "Q"},  // 19 quarantine
+    {Shape::Square, 0xff808080, ""},   // 20
+    {Shape::Lens, 0xff2f4f4f, ""},     // 21
+    {Shape::Circle, 0xff1e90ff, "i"},  // 22 information
+    {Shape::Gear, 0xffd2691e, ""},     // 23 actions
+    {Shape::Circle, 0xff3cb371, ""},   // 24
+    {Shape::Shield, 0xff2eae4e, "+"},  // 25 cure
+    {Shape::Page, 0xff5070a0, "≡"},    // 26 report
+    {Shape::Lens, 0xffe08020, ""},     // 27 quick scan
+    {Shape::Shield, 0xff2060c0, ""},   // 28 monitor
+    {Shape::Cross, 0xffa02020, ""},    // 29 exit
+    {Shape::Screen, 0xff3070d0, ""},   // 30 open
+    {Shape::Gear, 0xff7b68ee, ""},     // 31 settings submenu
+    {Shape::Down, 0xff2070c0, ""},     // 32 to the tray
 };
 
 // A closed outline through the given points, in the current pen and brush.
@@ -179,25 +179,11 @@ QPixmap render(const Picture &pic, int size)
     return pm;
 }
 
-} // namespace
-
-QIcon fallback(int index)
-{
-    QIcon icon;
-    if (index < 0 || index >= Count)
-        return icon;
-    for (int size : {16, 32})
-        icon.addPixmap(render(table[index], size));
-    return icon;
-}
-
-namespace {
-
-// The theme's icon or our drawing for the index, looked up and drawn once.
+// Our drawing for the index, made once.
 QIcon resolved(int index)
 {
     // The windows ask for most pictures several times over while they are
-    // built; the theme is asked, and our drawing made, once for each.
+    // built; each is drawn once.
     static QIcon *made = nullptr;
     if (!made) {
         made = new QIcon[Count];
@@ -208,11 +194,9 @@ QIcon resolved(int index)
         });
     }
     QIcon &icon = made[index];
-    if (icon.isNull()) {
-        icon = QIcon::fromTheme(QString::fromLatin1(table[index].themeName));
-        if (icon.isNull() || icon.availableSizes().isEmpty())
-            icon = fallback(index);
-    }
+    if (icon.isNull())
+        for (int size : {16, 32})
+            icon.addPixmap(render(table[index], size));
     return icon;
 }
 
@@ -228,10 +212,16 @@ QIcon picture(int index)
 
 QIcon applicationIcon()
 {
-    QIcon icon(QStringLiteral(":/orvex/orvex.svg"));
-    // Without the desktop's SVG support, our own drawing of a shield.
-    if (icon.pixmap(16, 16).isNull())
-        icon = fallback(28);
+    // Drawn beforehand from resources/orvex.svg at the sizes a window's icon
+    // is handed to the window manager in, so that no SVG code is loaded or
+    // run at start. Read as nothing but PNG: a reader left to recognise the
+    // file loads every image plugin (the SVG one among them) to ask it.
+    QIcon icon;
+    for (int size : {16, 32, 64, 128}) {
+        QImageReader reader(QStringLiteral(":/orvex/orvex-%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     return icon;
 }
 

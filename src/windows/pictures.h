@@ -5,11 +5,9 @@
 
 namespace pictures {
 constexpr int Count = 33;
-// The picture at index: the desktop theme's icon of that meaning where the
-// theme has one, else our own drawing.
+// The picture at index, our own drawing on every desktop: the program keeps
+// one look everywhere.
 QIcon picture(int index);
-// Our own drawing, whatever the theme has.
-QIcon fallback(int index);
 // The application and tray icon.
 QIcon applicationIcon();
 } // namespace pictures
