@@ -216,13 +216,21 @@ QIcon applicationIcon()
     // is handed to the window manager in, so that no SVG code is loaded or
     // run at start. Read as nothing but PNG: a reader left to recognise the
     // file loads every image plugin (the SVG one among them) to ask it.
-    QIcon icon;
-    for (int size : {16, 32, 64, 128}) {
-        QImageReader reader(QStringLiteral(":/orvex/orvex-%1.png").arg(size), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    // Read once: the window and the tray icon share the pixmaps.
+    static QIcon *icon = nullptr;
+    if (!icon) {
+        icon = new QIcon;
+        qAddPostRoutine([] {
+            delete icon;
+            icon = nullptr;
+        });
+        for (int size : {16, 32, 64, 128}) {
+            QImageReader reader(QStringLiteral(":/orvex/orvex-%1.png").arg(size), "png");
+            reader.setAutoDetectImageFormat(false);
+            icon->addPixmap(QPixmap::fromImage(reader.read()));
+        }
     }
-    return icon;
+    return *icon;
 }
 
 } // namespace pictures
