@@ -39,12 +39,14 @@ public:
     }
 };
 
-// Everything a round's outcome depends on besides the disk.
+// Everything a round's outcome depends on besides the disk; the fixed rows
+// never change.
 QByteArray roundInputs(const TForm1 &form)
 {
     QString text = platform::currentFolder() + QChar(0) + platform::services().driveMap;
     for (const scanning::PatternRow &row : scanning::MonitorPatterns)
-        text += QChar(0) + scanning::patternText(form, row);
+        if (row.kind != scanning::PatternRow::Fixed)
+            text += QChar(0) + scanning::patternText(form, row);
     return text.toUtf8();
 }
 
