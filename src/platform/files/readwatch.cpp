@@ -10,7 +10,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <linux/magic.h>
 #include <sys/inotify.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace platform {
@@ -77,6 +79,26 @@ bool placesOf(QHash<QByteArray, Place> &places, const QByteArray &path, bool fol
     Place &self = places[folder];
     self.everyEntry = self.everyEntry || listed;
     return true;
+}
+
+// Whether the kernel hears of every change to the place: it does on a disk
+// or in memory of this machine, but not for a network or user-space file
+// system changed from elsewhere, where a watch would stay silent.
+bool changesAreReported(const QByteArray &place)
+{
+    struct statfs fs;
+    if (::statfs(place.constData(), &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case EXT4_SUPER_MAGIC: // also ext2 and ext3
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case F2FS_SUPER_MAGIC:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -148,6 +170,8 @@ void ReadWatch::dropWatches()
 bool ReadWatch::watchAll(const QHash<QByteArray, Watched> &places)
 {
     for (auto it = places.cbegin(); it != places.cend(); ++it) {
+        if (!changesAreReported(it.key()))
+            return false;
         const int wd = ::inotify_add_watch(m_notify, it.key().constData(), kChanges);
         if (wd < 0)
             return false;
