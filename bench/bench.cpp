@@ -1,6 +1,7 @@
 #include "bench.h"
 
 #include "platform/timers.h"
+#include "platform/widgets/components.h"
 
 #include <QApplication>
 #include <QDir>
@@ -189,6 +190,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Orvex as a child draws as the program does.
+    platform::chooseRepaintTransport();
     QApplication qapp(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--child") == 0)
         return bench::runChild(argv[2]);

@@ -23,6 +23,10 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
+#include <sys/xattr.h>
+#include <unistd.h>
+
 namespace {
 
 const QString NothingFound = QStringLiteral("Вирусов не обнаружено!");
@@ -78,6 +82,90 @@ QPoint aboveTheHandle(const QSlider *bar)
     opt.upsideDown = !bar->invertedAppearance();
     const QRect handle = bar->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, bar);
     return {handle.center().x(), handle.top() / 2};
+}
+
+// The monitor's rows as shown, each with the host folder it was found in
+// below the temporary root.
+QStringList rowsWithFolders(const OrvexFixture &f)
+{
+    QStringList rows;
+    for (int i = 0; i < Form1->Viruses1->count(); ++i) {
+        const QString at = Form1->Viruses1->foundAt(i).keptText();
+        rows << Form1->Viruses1->items().at(i) + QStringLiteral(" in ") +
+                    QDir(QDir(f.root()).canonicalPath()).relativeFilePath(QFileInfo(at).path());
+    }
+    return rows;
+}
+
+// Changes made between two ticks, each after ticks that found the same
+// several times over, and what the next tick must show.
+struct ChangeBetweenTicks {
+    const char *name;
+    std::function<bool(OrvexFixture &)> change; // false: the host cannot make it
+    QStringList next;
+};
+
+const ChangeBetweenTicks &changeBetweenTicks(int row)
+{
+    const auto onC = [](OrvexFixture &f, const QString &relative) {
+        return f.drive('C') + QLatin1Char('/') + relative;
+    };
+    static const std::vector<ChangeBetweenTicks> changes{
+        {"a file made deep down",
+         [=](OrvexFixture &f) { return !f.createOnDrive('C', QStringLiteral("windows/system32/TEMP2.exe")).isEmpty(); },
+         {"Copy.exe in drive_c", "TEMP2.exe in drive_c/windows/system32", "xcopy.exe in drive_c/windows"}},
+        {"a file removed",
+         [=](OrvexFixture &f) { return QFile::remove(onC(f, QStringLiteral("windows/xcopy.exe"))); },
+         {"Copy.exe in drive_c"}},
+        {"a folder on the way renamed and made again",
+         [=](OrvexFixture &f) {
+             return QDir().rename(onC(f, QStringLiteral("windows")), onC(f, QStringLiteral("old"))) &&
+                    !f.createOnDrive('C', QStringLiteral("Windows/System32/Temp1.exe")).isEmpty();
+         },
+         {"Copy.exe in drive_c", "Temp1.exe in drive_c/Windows/System32"}},
+        {"the drive's folder replaced",
+         [=](OrvexFixture &f) {
+             return QDir().rename(f.drive('C'), f.root() + QStringLiteral("/elsewhere")) &&
+                    !f.createOnDrive('C', QStringLiteral("Host.exe")).isEmpty();
+         },
+         {"Host.exe in drive_c"}},
+        {"the drive's link led elsewhere",
+         [=](OrvexFixture &f) {
+             const QString link = f.root() + QStringLiteral("/dosdevices/c:");
+             return QFile::remove(link) && QFile::link(f.drive('D'), link) &&
+                    !f.createOnDrive('D', QStringLiteral("Auto.exe")).isEmpty();
+         },
+         // D:\Auto.exe is found twice: on C: and on D:, which lead to one folder.
+         {"Auto.exe in drive_d", "Auto.exe in drive_d"}},
+        {"a found file made hidden",
+         [=](OrvexFixture &f) {
+             const QByteArray path = QFile::encodeName(onC(f, QStringLiteral("Copy.exe")));
+             return ::setxattr(path.constData(), "user.DOSATTRIB", "0x2", 3, 0) == 0;
+         },
+         {"xcopy.exe in drive_c/windows"}},
+        {"a found file made hidden through another name of it",
+         [=](OrvexFixture &f) {
+             const QByteArray path = QFile::encodeName(onC(f, QStringLiteral("windows/xcopy.exe")));
+             const QByteArray other = QFile::encodeName(f.root() + QStringLiteral("/other.exe"));
+             return ::link(path.constData(), other.constData()) == 0 &&
+                    ::setxattr(other.constData(), "user.DOSATTRIB", "0x4", 3, 0) == 0;
+         },
+         {"Copy.exe in drive_c"}},
+        {"a found file replaced by a folder",
+         [=](OrvexFixture &f) {
+             return QFile::remove(onC(f, QStringLiteral("Copy.exe"))) &&
+                    QDir().mkdir(onC(f, QStringLiteral("Copy.exe")));
+         },
+         {"xcopy.exe in drive_c/windows"}},
+        {"the current folder changed",
+         [=](OrvexFixture &f) {
+             const QString elsewhere = f.root() + QStringLiteral("/elsewhere");
+             f.createFile(elsewhere + QStringLiteral("/Auto.exe"));
+             return ::chdir(QFile::encodeName(elsewhere).constData()) == 0;
+         },
+         {"Copy.exe in drive_c", "xcopy.exe in drive_c/windows", "Auto.exe in elsewhere"}},
+    };
+    return changes.at(size_t(row));
 }
 
 } // namespace
@@ -413,6 +501,38 @@ private slots:
         f->advance(10);
         QVERIFY(Form1->InfoVirus->isEnabled());
         QCOMPARE(LogF->SLOG->entryCount(), 1); // the scan's start line only
+    }
+
+    // A tick that finds what the ones before found takes their finds only
+    // while nothing they looked at can have changed: whatever changed
+    // between two ticks, above, below or beside what was found, shows at
+    // the next.
+    void everyChangeShowsAtTheNextTick_data()
+    {
+        QTest::addColumn<int>("row");
+        for (int row = 0; row < 9; ++row)
+            QTest::newRow(changeBetweenTicks(row).name) << row;
+    }
+    void everyChangeShowsAtTheNextTick()
+    {
+        QFETCH(int, row);
+        const ChangeBetweenTicks &change = changeBetweenTicks(row);
+        f->createOnDrive('C', QStringLiteral("windows/xcopy.exe"));
+        f->createOnDrive('C', QStringLiteral("windows/system32/lib.dll"));
+        const QStringList before{"Copy.exe in drive_c", "xcopy.exe in drive_c/windows"};
+        Form1->N22->trigger();
+        for (int tick = 0; tick < 5; ++tick) {
+            f->advance(tick == 0 ? 0 : 300);
+            QCOMPARE(rowsWithFolders(*f), before);
+        }
+        if (!change.change(*f))
+            QSKIP("the temporary file system cannot make this change");
+        f->advance(299);
+        QCOMPARE(rowsWithFolders(*f), before);
+        f->advance(1);
+        QCOMPARE(rowsWithFolders(*f), change.next);
+        f->advance(300);
+        QCOMPARE(rowsWithFolders(*f), change.next);
     }
 
     // Modal boxes keep the ticks coming: the monitor's, and the clock's of a

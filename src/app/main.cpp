@@ -3,6 +3,7 @@
 #include "platform/installation.h"
 #include "platform/services.h"
 #include "platform/timers.h"
+#include "platform/widgets/components.h"
 #include "app/application.h"
 
 #ifndef ORVEX_APP_ID
@@ -17,6 +18,7 @@
 
 int main(int argc, char *argv[])
 {
+    platform::chooseRepaintTransport();
     QApplication qapp(argc, argv);
     // Lets the desktop match the window to the menu entry that started it.
     QGuiApplication::setDesktopFileName(QStringLiteral(ORVEX_APP_ID));

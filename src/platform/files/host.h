@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QSet>
 #include <QStringList>
 
 #include <sys/stat.h>
@@ -22,6 +23,17 @@ bool statHost(const Bytes &path, struct stat &st);
 // The canonical form of a path (every link followed), empty when it does not
 // exist.
 Bytes realPath(const Bytes &path);
+
+// The host paths that the look-ups read while a recording is on (see
+// ReadWatch): entries whose own status was read, paths followed through
+// their links, and folders whose whole listing was read.
+struct ReadRecord {
+    QSet<Bytes> entries;
+    QSet<Bytes> followed;
+    QSet<Bytes> listed;
+};
+// The recording under way, or null; set by ReadWatch alone.
+extern ReadRecord *g_readRecord;
 
 // A name as the desktop compares it: each UTF-16 unit in upper case.
 QString foldedName(QStringView name);

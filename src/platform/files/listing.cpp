@@ -575,6 +575,8 @@ int readListing(const Bytes &folder, QStringView name, bool wild, const Matcher 
 int namesInFolder(const Bytes &folder, QStringView name, bool wild, std::vector<Bytes> &out)
 {
     out.clear();
+    if (g_readRecord)
+        g_readRecord->listed.insert(folder);
     struct stat st;
     if (const int error = folderStatus(folder, st))
         return error;

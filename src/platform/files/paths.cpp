@@ -355,17 +355,25 @@ Bytes parentOf(const Bytes &path)
     return path.left(slash);
 }
 
+ReadRecord *g_readRecord = nullptr;
+
 bool lstatHost(const Bytes &path, struct stat &st)
 {
+    if (g_readRecord)
+        g_readRecord->entries.insert(path);
     return ::lstat(path.constData(), &st) == 0;
 }
 bool statHost(const Bytes &path, struct stat &st)
 {
+    if (g_readRecord)
+        g_readRecord->followed.insert(path);
     return ::stat(path.constData(), &st) == 0;
 }
 
 Bytes realPathOnDisk(const Bytes &path)
 {
+    if (g_readRecord)
+        g_readRecord->followed.insert(path);
     char *real = ::realpath(path.constData(), nullptr);
     if (!real)
         return {};

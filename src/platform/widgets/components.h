@@ -37,6 +37,14 @@ class TTimer;
 bool applicationMinimised();
 void setApplicationMinimised(bool minimised);
 
+// Before the application is made: how the window's pixels reach an X
+// server. The program repaints a few small lamps and labels several times
+// a second, and a shared-memory copy of so little costs a round trip to the
+// server before each paint; sent over the connection it costs none. Only
+// the first paint of the whole window is larger. A choice the user made in
+// the environment stands.
+void chooseRepaintTransport();
+
 // A widget whose animation stops while the application is minimised, so
 // that a program hidden in the notification area does not wake for it.
 class MinimisedFollower {

@@ -89,6 +89,12 @@ void drawLamp(QPainter &p, const QRectF &bounds, const QColor &colour)
 
 } // namespace
 
+void chooseRepaintTransport()
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
 bool applicationMinimised()
 {
     return g_minimised;
