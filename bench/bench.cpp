@@ -9,7 +9,6 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <ctime>
 #include <map>
@@ -190,8 +189,6 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
-    if (argc == 3 && std::strcmp(argv[1], "--child") == 0)
-        return bench::runChild(argv[2]);
     std::vector<std::string> wanted(argv + 1, argv + argc);
     for (const auto &[name, run] : bench::sections()) {
         if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), name) == wanted.end())
