@@ -178,18 +178,17 @@ public:
         m_env.insert(QStringLiteral("DISPLAY"), m_xvfb.display());
         m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         m_env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("x11"));
-        m_bus = std::make_unique<Helper>(QStringLiteral("dbus-daemon"),
-                                         QStringList{QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                     QStringLiteral("--print-address=1")},
-                                         m_env);
+        m_bus = std::make_unique<Helper>(
+            QStringLiteral("dbus-daemon"),
+            QStringList{QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")},
+            m_env);
         const QByteArray address = m_bus->firstLine(5000);
         if (address.isEmpty())
             return;
         m_env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(address));
         m_tray = std::make_unique<Helper>(QStringLiteral("trayer"), QStringList{}, m_env);
         m_program = install(m_temp.filePath(QStringLiteral("usr")));
-        m_valid = m_tray->running() && !m_program.isEmpty() &&
-                  makePrefix(home() + QStringLiteral("/.wine"));
+        m_valid = m_tray->running() && !m_program.isEmpty() && makePrefix(home() + QStringLiteral("/.wine"));
     }
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
@@ -224,8 +223,7 @@ private:
 // it, and talked to through the preloaded library.
 class Child {
 public:
-    Child(const QString &program, const QStringList &arguments, const QProcessEnvironment &env,
-          const QString &folder)
+    Child(const QString &program, const QStringList &arguments, const QProcessEnvironment &env, const QString &folder)
     {
         m_process.setProcessEnvironment(env);
         m_process.setWorkingDirectory(folder);
@@ -389,8 +387,8 @@ std::optional<SideBySide> sideBySide(const Session &session, const QString &trig
     const QProcessEnvironment env = session.environment(trigger);
     Child orvex(session.program(), {}, env, session.home());
     Child bare(QStringLiteral(ORVEX_BARE_PATH), bareArgs, env, session.home());
-    const bool acted = trigger.isEmpty() || orvex.await("acted").value_or(QList<QByteArray>{}).value(0) ==
-                                                trigger.toUtf8();
+    const bool acted =
+        trigger.isEmpty() || orvex.await("acted").value_or(QList<QByteArray>{}).value(0) == trigger.toUtf8();
     if (!acted || !settled(orvex, windows) || !settled(bare, windows))
         return std::nullopt;
     const std::vector<std::pair<double, double>> shares = rounds(orvex, bare);

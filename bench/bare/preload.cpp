@@ -122,8 +122,7 @@ private:
     void mapped()
     {
         m_mapped = true;
-        say(QByteArray("mapped ") +
-            QByteArray::number(double(nanoseconds(CLOCK_MONOTONIC)) / 1e9, 'f', 6) + ' ' +
+        say(QByteArray("mapped ") + QByteArray::number(double(nanoseconds(CLOCK_MONOTONIC)) / 1e9, 'f', 6) + ' ' +
             QByteArray::number(qlonglong(peakKiB())));
         if (!m_trigger.isEmpty())
             act();
