@@ -197,8 +197,13 @@ public:
     QString display() const { return m_xvfb.display(); }
     QString home() const { return m_temp.filePath(QStringLiteral("home")); }
     QString program() const { return m_program; }
-    // Where the installed program keeps its state files.
-    QString stateFolder() const { return home() + QStringLiteral("/.local/share/Orvex"); }
+    // Whether the state files a start reads are where the installed program
+    // keeps them.
+    bool hasState() const
+    {
+        const QDir folder(home() + QStringLiteral("/.local/share/Orvex"));
+        return folder.exists(QStringLiteral("Interface/ListV.orv")) && folder.exists(QStringLiteral("Data/StScan.res"));
+    }
     // The session's environment, with the watching library preloaded and the
     // action it is to trigger once the window is up.
     QProcessEnvironment environment(const QString &trigger) const
@@ -325,7 +330,7 @@ bool prepare(Session &session)
         }
         std::printf("for reference: the first start on the new prefix showed %lld box(es), %d answered\n",
                     static_cast<long long>(orvex.boxes().size()), answered);
-        if (!orvex.await("ready") || !orvex.end() || !QFileInfo(session.stateFolder()).isDir())
+        if (!orvex.await("ready") || !orvex.end() || !session.hasState())
             return false;
     }
     {
