@@ -427,27 +427,28 @@ void reportRatio(const char *what, const std::optional<SideBySide> &measured, do
 // each program started alone, alternately, five times each.
 void startUp(const Session &session)
 {
-    std::vector<double> times, memory;
+    // Per program (Orvex, bare): seconds and KiB of each start.
+    std::vector<double> seconds[2], kib[2];
     for (int round = 0; round < 10; ++round) {
-        const bool ours = round % 2 == 0;
-        Child child(ours ? session.program() : QStringLiteral(ORVEX_BARE_PATH), {}, session.environment({}),
+        const int which = round % 2;
+        Child child(which == 0 ? session.program() : QStringLiteral(ORVEX_BARE_PATH), {}, session.environment({}),
                     session.home());
         const QList<QByteArray> mapped = child.await("mapped").value_or(QList<QByteArray>());
         if (mapped.size() < 2 || !child.boxes().isEmpty())
             return bench::fail("start-up: a program did not map its window");
-        const double seconds = mapped.at(0).toDouble() - child.startedAt();
-        const double kib = mapped.at(1).toDouble();
-        if (ours) {
-            times.push_back(seconds);
-            memory.push_back(kib);
-        } else {
-            times.back() /= seconds;
-            memory.back() /= kib;
-        }
+        seconds[which].push_back(mapped.at(0).toDouble() - child.startedAt());
+        kib[which].push_back(mapped.at(1).toDouble());
+    }
+    std::vector<double> times, memory;
+    for (std::size_t i = 0; i < seconds[0].size(); ++i) {
+        times.push_back(seconds[0][i] / seconds[1][i]);
+        memory.push_back(kib[0][i] / kib[1][i]);
     }
     const Spread t = spreadOf(times), m = spreadOf(memory);
-    std::printf("for reference: start-up ratio per round %.3f..%.3f, peak memory ratio %.3f..%.3f\n", t.low, t.high,
-                m.low, m.high);
+    std::printf("for reference: start-up Orvex %.3f s, bare %.3f s, peak memory Orvex %.0f KiB, bare %.0f KiB "
+                "(medians); ratio per round %.3f..%.3f, peak memory ratio %.3f..%.3f\n",
+                spreadOf(seconds[0]).median, spreadOf(seconds[1]).median, spreadOf(kib[0]).median,
+                spreadOf(kib[1]).median, t.low, t.high, m.low, m.high);
     bench::report("desktop: start-up time / bare window", t.median, "<= 1.3", t.median <= 1.3);
     bench::report("desktop: start-up peak memory / bare window", m.median, "<= 1.2", m.median <= 1.2);
 }
