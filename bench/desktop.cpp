@@ -302,12 +302,12 @@ private:
     double m_startedAt = 0;
 };
 
-// Up and settled, with as many ordinary windows shown as expected and the
-// notification area there.
-bool settled(Child &child, int windows)
+// Up and settled, with as many ordinary windows shown as expected, no box,
+// and the icon in the notification area (for Orvex) or none (bare).
+bool settled(Child &child, int windows, const QByteArray &tray)
 {
-    const auto tray = child.await("tray"), shown = child.await("windows");
-    if (!child.await("ready") || !tray || !shown || tray->value(0) != "1" || shown->value(0).toInt() != windows)
+    const auto icon = child.await("tray"), shown = child.await("windows");
+    if (!child.await("ready") || !icon || !shown || icon->value(0) != tray || shown->value(0).toInt() != windows)
         return false;
     return child.boxes().isEmpty();
 }
@@ -335,14 +335,14 @@ bool prepare(Session &session)
     }
     {
         Child again(session.program(), {}, session.environment({}), session.home());
-        const bool quiet = settled(again, 1) && again.end();
+        const bool quiet = settled(again, 1, "1") && again.end();
         for (const QString &box : again.boxes())
             std::printf("a box at the second start: %s\n", qPrintable(box));
         if (!quiet)
             return false;
     }
     Child bare(QStringLiteral(ORVEX_BARE_PATH), {}, session.environment({}), session.home());
-    return settled(bare, 1);
+    return settled(bare, 1, "none");
 }
 
 struct Spread {
@@ -394,7 +394,7 @@ std::optional<SideBySide> sideBySide(const Session &session, const QString &trig
     Child bare(QStringLiteral(ORVEX_BARE_PATH), bareArgs, env, session.home());
     const bool acted =
         trigger.isEmpty() || orvex.await("acted").value_or(QList<QByteArray>{}).value(0) == trigger.toUtf8();
-    if (!acted || !settled(orvex, windows) || !settled(bare, windows))
+    if (!acted || !settled(orvex, windows, "1") || !settled(bare, windows, "none"))
         return std::nullopt;
     const std::vector<std::pair<double, double>> shares = rounds(orvex, bare);
     if (shares.empty())

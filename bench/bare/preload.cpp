@@ -7,7 +7,8 @@
 //   "acted NAME" or "absent NAME" after it has triggered, as a user's click
 //     would, the action named by ORVEX_BENCH_TRIGGER (when set), found by
 //     its object name among the top-level widgets' children;
-//   "tray 0|1" whether a notification area is there, "windows N" the
+//   "tray 1" when the program's icons are shown in a notification area
+//     ("0" when not, "none" when it has none), "windows N" the
 //     ordinary top-level windows then shown, and "ready", a second after
 //     "mapped";
 //   "box TEXT" whenever a dialog comes up before "ready".
@@ -83,6 +84,20 @@ QList<QMessageBox *> visibleBoxes()
     return boxes;
 }
 
+// "none" for a program without an icon in the notification area (asking
+// after the area would make the program talk to it); else whether every
+// icon is shown in an area that is there.
+QByteArray trayState()
+{
+    QList<QSystemTrayIcon *> icons;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        icons += widget->findChildren<QSystemTrayIcon *>();
+    if (icons.isEmpty())
+        return "none";
+    const bool shown = std::all_of(icons.begin(), icons.end(), [](QSystemTrayIcon *i) { return i->isVisible(); });
+    return shown && QSystemTrayIcon::isSystemTrayAvailable() ? "1" : "0";
+}
+
 class Watch : public QObject {
 public:
     explicit Watch(QObject *parent) : QObject(parent), m_trigger(qEnvironmentVariable("ORVEX_BENCH_TRIGGER"))
@@ -144,7 +159,7 @@ private:
     {
         // From here on it costs only the answers to marks.
         qApp->removeEventFilter(this);
-        say(QByteArray("tray ") + (QSystemTrayIcon::isSystemTrayAvailable() ? '1' : '0'));
+        say("tray " + trayState());
         const QWindowList windows = QGuiApplication::topLevelWindows();
         const auto shown = std::count_if(windows.begin(), windows.end(),
                                          [](QWindow *w) { return w->isVisible() && isOrdinaryWindow(w); });
