@@ -10,7 +10,6 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <ctime>
 #include <map>
@@ -193,8 +192,6 @@ int main(int argc, char **argv)
     // Orvex as a child draws as the program does.
     platform::chooseRepaintTransport();
     QApplication qapp(argc, argv);
-    if (argc == 3 && std::strcmp(argv[1], "--child") == 0)
-        return bench::runChild(argv[2]);
     std::vector<std::string> wanted(argv + 1, argv + argc);
     for (const auto &[name, run] : bench::sections()) {
         if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), name) == wanted.end())

@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string>
 
 namespace bench {
 
@@ -74,9 +73,6 @@ void report(const char *what, double value, const char *aim, bool met);
 // A section that could not measure at all counts as missed.
 void fail(const char *why);
 bool anyMissed();
-
-// The benchmark program started as a measured child ("--child MODE").
-int runChild(const std::string &mode);
 
 // Sections register themselves; they run in the order of their names.
 struct Section {

@@ -1,35 +1,30 @@
-// Orvex as a desktop runs it: on an X server of its own (Xvfb), beside a
-// bare Qt program (bench/bare) measured in the same seconds, so that the
-// figures are ratios that a loaded machine does not decide. Each round
-// reads both programs' processor time over the same stretch, the order in
-// which they are read alternating from round to round; the medians of the
+// Orvex as a user's desktop runs it: the installed program, unchanged, on an
+// X server of its own (Xvfb) with a notification area (trayer) and a session
+// bus, beside a bare Qt program (bench/bare) measured in the same seconds, so
+// that the figures are ratios that a loaded machine does not decide. Each
+// round reads both programs' processor time over the same stretch, the order
+// in which they are read alternating from round to round; the medians of the
 // per-round ratios are printed with their spread (lowest and highest).
 //
-// Orvex runs here as a child of this program ("--child MODE"), built as the
-// program builds itself, on a temporary prefix: C:\windows with 300 files,
-// C:\windows\system32 with 3,000.
+// Both programs get the same environment, that of a user's session with a
+// home folder under a temporary folder: the Wine prefix ~/.wine (c: and d:,
+// C:\windows with 300 files, C:\windows\system32 with 3,000) and Orvex's
+// state files as its own earlier runs left them. Both are watched by the
+// same preloaded library (bench/bare/preload.cpp), which also acts on
+// Orvex's window as a user would.
 
 #include "bench.h"
 
-#include "bare/childprotocol.h"
-#include "app/application.h"
-#include "windows/globals.h"
-#include "windows/mainwindow.h"
-
-#include <QAction>
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLibraryInfo>
+#include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryFile>
-#include <QTranslator>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/types.h>
+#include <ctime>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -38,61 +33,50 @@ namespace {
 
 constexpr int Rounds = 9;
 constexpr int RoundMs = 3000;
+constexpr int StartLimitMs = 60000;
 
-// A measured program: started, then asked for its processor time.
-class Child {
+double monotonicSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// A program of the session (the bus, the notification area), ended with it.
+class Helper {
 public:
-    Child(const QString &program, const QStringList &arguments, const QString &display)
+    Helper(const QString &program, const QStringList &arguments, const QProcessEnvironment &env)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_startedAt = childprotocol::monotonicSeconds();
+        m_process.setStandardErrorFile(QProcess::nullDevice());
         m_process.start(program, arguments);
+        m_process.waitForStarted(5000);
     }
-    ~Child()
+    ~Helper()
     {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(3000)) {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(3000))
             m_process.kill();
-            m_process.waitForFinished(3000);
-        }
+        m_process.waitForFinished(3000);
     }
+    Helper(const Helper &) = delete;
+    Helper &operator=(const Helper &) = delete;
 
-    // Waits for the line that starts with `word`; its other fields.
-    std::optional<QList<QByteArray>> await(const QByteArray &word, int limitMs = 600000)
+    bool running() const { return m_process.state() == QProcess::Running; }
+    // The first line of its output, within the limit.
+    QByteArray firstLine(int limitMs)
     {
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < limitMs) {
-            while (m_process.canReadLine()) {
-                const QList<QByteArray> fields = m_process.readLine().trimmed().split(' ');
-                if (fields.value(0) == word)
-                    return fields.mid(1);
-            }
-            if (m_process.state() == QProcess::NotRunning)
-                return std::nullopt;
+        while (!m_process.canReadLine() && running() && t.elapsed() < limitMs)
             m_process.waitForReadyRead(100);
-        }
-        return std::nullopt;
+        return m_process.canReadLine() ? m_process.readLine().trimmed() : QByteArray();
     }
-
-    // Processor time so far, in seconds; negative when it did not answer.
-    double cpu()
-    {
-        m_process.write("mark\n");
-        m_process.waitForBytesWritten(1000);
-        const std::optional<QList<QByteArray>> fields = await("mark", 10000);
-        return !fields || fields->isEmpty() ? -1 : fields->at(0).toDouble() / 1e9;
-    }
-
-    double startedAt() const { return m_startedAt; }
 
 private:
     QProcess m_process;
-    double m_startedAt = 0;
 };
 
 // An X server of the benchmark's own, on a display number no other server
@@ -132,6 +116,8 @@ public:
             m_process.kill();
         m_process.waitForFinished(3000);
     }
+    Xvfb(const Xvfb &) = delete;
+    Xvfb &operator=(const Xvfb &) = delete;
     QString display() const { return m_display; }
 
 private:
@@ -139,14 +125,224 @@ private:
     QString m_display;
 };
 
-QString barePath()
+// The prefix of a user who has had Wine for a while: its folders' times an
+// hour back.
+bool makePrefix(const QString &prefix)
 {
-    return QStringLiteral(ORVEX_BARE_PATH);
+    QDir root(prefix);
+    for (const char *folder : {"dosdevices", "drive_c", "drive_d"})
+        if (!root.mkpath(QString::fromLatin1(folder)))
+            return false;
+    if (!QFile::link(QStringLiteral("../drive_c"), root.filePath(QStringLiteral("dosdevices/c:"))) ||
+        !QFile::link(QStringLiteral("../drive_d"), root.filePath(QStringLiteral("dosdevices/d:"))))
+        return false;
+    const QString windows = root.filePath(QStringLiteral("drive_c/windows"));
+    const QString system32 = windows + QStringLiteral("/system32");
+    if (!bench::fillFolder(windows, 300, "lib%04d.dll") || !bench::fillFolder(system32, 3000, "sys%04d.dll"))
+        return false;
+    for (const QString &folder : {system32, windows, root.filePath(QStringLiteral("drive_c")), prefix})
+        bench::settleFolder(folder);
+    return true;
 }
 
-QString selfPath()
+// The program as the install lays it out: the executable, and the marker
+// beside its shared data that tells it it is installed.
+QString install(const QString &root)
 {
-    return QCoreApplication::applicationFilePath();
+    const QString program = root + QStringLiteral("/bin/AntiVOrvex");
+    const QString marker = QDir::cleanPath(root + QStringLiteral("/bin/") + QStringLiteral(ORVEX_INSTALLED_MARKER));
+    if (!QDir().mkpath(root + QStringLiteral("/bin")) || !QDir().mkpath(QFileInfo(marker).absolutePath()) ||
+        !QFile::copy(QStringLiteral(ORVEX_PROGRAM_PATH), program))
+        return {};
+    QFile file(marker);
+    return file.open(QIODevice::WriteOnly) ? program : QString();
+}
+
+// What a user's desktop session gives both programs.
+class Session {
+public:
+    Session()
+    {
+        if (!m_temp.isValid() || m_xvfb.display().isEmpty())
+            return;
+        const QString runtime = m_temp.filePath(QStringLiteral("run"));
+        QDir().mkpath(home());
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+        m_env.insert(QStringLiteral("HOME"), home());
+        for (const char *name : {"USER", "LOGNAME", "SHELL", "PATH"})
+            if (system.contains(QString::fromLatin1(name)))
+                m_env.insert(QString::fromLatin1(name), system.value(QString::fromLatin1(name)));
+        m_env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        m_env.insert(QStringLiteral("DISPLAY"), m_xvfb.display());
+        m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        m_env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("x11"));
+        m_bus = std::make_unique<Helper>(
+            QStringLiteral("dbus-daemon"),
+            QStringList{QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")},
+            m_env);
+        const QByteArray address = m_bus->firstLine(5000);
+        if (address.isEmpty())
+            return;
+        m_env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(address));
+        m_tray = std::make_unique<Helper>(QStringLiteral("trayer"), QStringList{}, m_env);
+        m_program = install(m_temp.filePath(QStringLiteral("usr")));
+        m_valid = m_tray->running() && !m_program.isEmpty() && makePrefix(home() + QStringLiteral("/.wine"));
+    }
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    bool valid() const { return m_valid; }
+    QString display() const { return m_xvfb.display(); }
+    QString home() const { return m_temp.filePath(QStringLiteral("home")); }
+    QString program() const { return m_program; }
+    // Whether the state files a start reads are where the installed program
+    // keeps them.
+    bool hasState() const
+    {
+        const QDir folder(home() + QStringLiteral("/.local/share/Orvex"));
+        return folder.exists(QStringLiteral("Interface/ListV.orv")) && folder.exists(QStringLiteral("Data/StScan.res"));
+    }
+    // The session's environment, with the watching library preloaded and the
+    // action it is to trigger once the window is up.
+    QProcessEnvironment environment(const QString &trigger) const
+    {
+        QProcessEnvironment env = m_env;
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ORVEX_PRELOAD_PATH));
+        if (!trigger.isEmpty())
+            env.insert(QStringLiteral("ORVEX_BENCH_TRIGGER"), trigger);
+        return env;
+    }
+
+private:
+    QTemporaryDir m_temp;
+    Xvfb m_xvfb;
+    QProcessEnvironment m_env;
+    std::unique_ptr<Helper> m_bus, m_tray;
+    QString m_program;
+    bool m_valid = false;
+};
+
+// A measured program, started in the home folder as a desktop menu starts
+// it, and talked to through the preloaded library.
+class Child {
+public:
+    Child(const QString &program, const QStringList &arguments, const QProcessEnvironment &env, const QString &folder)
+    {
+        m_process.setProcessEnvironment(env);
+        m_process.setWorkingDirectory(folder);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_startedAt = monotonicSeconds();
+        m_process.start(program, arguments);
+    }
+    ~Child() { end(); }
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+
+    // Takes the first line not taken yet that starts with `word`, waiting
+    // for it up to the limit; its other fields.
+    std::optional<QList<QByteArray>> await(const QByteArray &word, int limitMs = StartLimitMs)
+    {
+        QElapsedTimer t;
+        t.start();
+        for (;;) {
+            while (m_process.canReadLine()) {
+                QList<QByteArray> fields = m_process.readLine().trimmed().split(' ');
+                if (fields.value(0) == "box")
+                    m_boxes.append(QString::fromUtf8(fields.mid(1).join(' ')));
+                else
+                    m_lines.append(fields);
+            }
+            for (qsizetype i = 0; i < m_lines.size(); ++i)
+                if (m_lines.at(i).value(0) == word)
+                    return m_lines.takeAt(i).mid(1);
+            if (m_process.state() == QProcess::NotRunning || t.elapsed() >= limitMs)
+                return std::nullopt;
+            m_process.waitForReadyRead(50);
+        }
+    }
+
+    void send(const QByteArray &line)
+    {
+        m_process.write(line + '\n');
+        m_process.waitForBytesWritten(1000);
+    }
+
+    // Processor time so far, in seconds; negative when it did not answer.
+    double cpu()
+    {
+        send("mark");
+        const std::optional<QList<QByteArray>> fields = await("mark", 10000);
+        return !fields || fields->isEmpty() ? -1 : fields->at(0).toDouble() / 1e9;
+    }
+
+    // Ends it as a logout does; whether it ended with its work done.
+    bool end()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(15000)) {
+                m_process.kill();
+                m_process.waitForFinished(3000);
+                return false;
+            }
+        }
+        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    }
+
+    double startedAt() const { return m_startedAt; }
+    // The texts of the boxes it showed before it was ready.
+    const QStringList &boxes() const { return m_boxes; }
+
+private:
+    QProcess m_process;
+    QList<QList<QByteArray>> m_lines;
+    QStringList m_boxes;
+    double m_startedAt = 0;
+};
+
+// Up and settled, with as many ordinary windows shown as expected, no box,
+// and the icon in the notification area (for Orvex) or none (bare).
+bool settled(Child &child, int windows, const QByteArray &tray)
+{
+    const auto icon = child.await("tray"), shown = child.await("windows");
+    if (!child.await("ready") || !icon || !shown || icon->value(0) != tray || shown->value(0).toInt() != windows)
+        return false;
+    return child.boxes().isEmpty();
+}
+
+// The prefix as an installed user's is after earlier runs: the first start
+// shows a box for each missing state file, which is answered; the end of the
+// run, by SIGTERM as at a logout, writes them; a second start must show no
+// box. The bare program is started once too, so that neither is measured
+// cold in the new home folder.
+bool prepare(Session &session)
+{
+    {
+        Child orvex(session.program(), {}, session.environment({}), session.home());
+        int answered = 0;
+        QElapsedTimer t;
+        t.start();
+        while (!orvex.await("mapped", 200) && t.elapsed() < StartLimitMs) {
+            orvex.send("answer");
+            answered += orvex.await("answered", 10000).value_or(QList<QByteArray>{"0"}).value(0).toInt();
+        }
+        std::printf("for reference: the first start on the new prefix showed %lld box(es), %d answered\n",
+                    static_cast<long long>(orvex.boxes().size()), answered);
+        if (!orvex.await("ready") || !orvex.end() || !session.hasState())
+            return false;
+    }
+    {
+        Child again(session.program(), {}, session.environment({}), session.home());
+        const bool quiet = settled(again, 1, "1") && again.end();
+        for (const QString &box : again.boxes())
+            std::printf("a box at the second start: %s\n", qPrintable(box));
+        if (!quiet)
+            return false;
+    }
+    Child bare(QStringLiteral(ORVEX_BARE_PATH), {}, session.environment({}), session.home());
+    return settled(bare, 1, "none");
 }
 
 struct Spread {
@@ -166,14 +362,9 @@ struct SideBySide {
     Spread orvexShare{}, bareShare{};
 };
 
-std::optional<SideBySide> sideBySide(const QString &display, const QStringList &orvexArgs, const QStringList &bareArgs)
+std::vector<std::pair<double, double>> rounds(Child &orvex, Child &bare)
 {
-    Child orvex(selfPath(), QStringList{QStringLiteral("--child")} + orvexArgs, display);
-    Child bare(barePath(), bareArgs, display);
-    if (!orvex.await("ready") || !bare.await("ready"))
-        return std::nullopt;
-    SideBySide out;
-    std::vector<double> orvexShares, bareShares;
+    std::vector<std::pair<double, double>> shares;
     for (int round = 0; round < Rounds; ++round) {
         // The first one read in a round is read first at its end as well.
         Child &first = round % 2 ? bare : orvex;
@@ -185,9 +376,32 @@ std::optional<SideBySide> sideBySide(const QString &display, const QStringList &
         const double a1 = first.cpu(), b1 = second.cpu();
         const double seconds = double(wall.elapsed()) / 1e3;
         if (a0 < 0 || b0 < 0 || a1 < 0 || b1 < 0)
-            return std::nullopt;
+            return {};
         const double o = (round % 2 ? b1 - b0 : a1 - a0) / seconds;
         const double b = (round % 2 ? a1 - a0 : b1 - b0) / seconds;
+        shares.emplace_back(o, b);
+    }
+    return shares;
+}
+
+// Orvex with the named action triggered once its window is up, beside the
+// bare program with the given arguments.
+std::optional<SideBySide> sideBySide(const Session &session, const QString &trigger, const QStringList &bareArgs,
+                                     int windows)
+{
+    const QProcessEnvironment env = session.environment(trigger);
+    Child orvex(session.program(), {}, env, session.home());
+    Child bare(QStringLiteral(ORVEX_BARE_PATH), bareArgs, env, session.home());
+    const bool acted =
+        trigger.isEmpty() || orvex.await("acted").value_or(QList<QByteArray>{}).value(0) == trigger.toUtf8();
+    if (!acted || !settled(orvex, windows, "1") || !settled(bare, windows, "none"))
+        return std::nullopt;
+    const std::vector<std::pair<double, double>> shares = rounds(orvex, bare);
+    if (shares.empty())
+        return std::nullopt;
+    SideBySide out;
+    std::vector<double> orvexShares, bareShares;
+    for (const auto &[o, b] : shares) {
         orvexShares.push_back(o);
         bareShares.push_back(b);
         out.ratios.push_back(b > 0 ? o / b : 1e9);
@@ -211,86 +425,52 @@ void reportRatio(const char *what, const std::optional<SideBySide> &measured, do
 
 // Start-up: exec to the mapped main window, and the peak memory then, of
 // each program started alone, alternately, five times each.
-void startUp(const QString &display)
+void startUp(const Session &session)
 {
-    std::vector<double> times, memory;
+    // Per program (Orvex, bare): seconds and KiB of each start.
+    std::vector<double> seconds[2], kib[2];
     for (int round = 0; round < 10; ++round) {
-        const bool ours = round % 2 == 0;
-        Child child(ours ? selfPath() : barePath(),
-                    ours ? QStringList{QStringLiteral("--child"), QStringLiteral("start")} : QStringList{}, display);
-        const QList<QByteArray> mapped = child.await("mapped", 30000).value_or(QList<QByteArray>());
-        if (mapped.size() < 2)
+        const int which = round % 2;
+        Child child(which == 0 ? session.program() : QStringLiteral(ORVEX_BARE_PATH), {}, session.environment({}),
+                    session.home());
+        const QList<QByteArray> mapped = child.await("mapped").value_or(QList<QByteArray>());
+        if (mapped.size() < 2 || !child.boxes().isEmpty())
             return bench::fail("start-up: a program did not map its window");
-        const double seconds = mapped.at(0).toDouble() - child.startedAt();
-        const double kib = mapped.at(1).toDouble();
-        if (ours) {
-            times.push_back(seconds);
-            memory.push_back(kib);
-        } else {
-            times.back() /= seconds;
-            memory.back() /= kib;
-        }
+        seconds[which].push_back(mapped.at(0).toDouble() - child.startedAt());
+        kib[which].push_back(mapped.at(1).toDouble());
+    }
+    std::vector<double> times, memory;
+    for (std::size_t i = 0; i < seconds[0].size(); ++i) {
+        times.push_back(seconds[0][i] / seconds[1][i]);
+        memory.push_back(kib[0][i] / kib[1][i]);
     }
     const Spread t = spreadOf(times), m = spreadOf(memory);
-    std::printf("for reference: start-up ratio per round %.3f..%.3f, peak memory ratio %.3f..%.3f\n", t.low, t.high,
-                m.low, m.high);
+    std::printf("for reference: start-up Orvex %.3f s, bare %.3f s, peak memory Orvex %.0f KiB, bare %.0f KiB "
+                "(medians); ratio per round %.3f..%.3f, peak memory ratio %.3f..%.3f\n",
+                spreadOf(seconds[0]).median, spreadOf(seconds[1]).median, spreadOf(kib[0]).median,
+                spreadOf(kib[1]).median, t.low, t.high, m.low, m.high);
     bench::report("desktop: start-up time / bare window", t.median, "<= 1.3", t.median <= 1.3);
     bench::report("desktop: start-up peak memory / bare window", m.median, "<= 1.2", m.median <= 1.2);
 }
 
 void desktop()
 {
-    const Xvfb xvfb;
-    if (xvfb.display().isEmpty())
-        return bench::fail("cannot start Xvfb");
-    std::printf("Xvfb on display %s, %d rounds of %d ms each\n", qPrintable(xvfb.display()), Rounds, RoundMs);
+    Session session;
+    if (!session.valid())
+        return bench::fail("cannot start Xvfb, trayer and dbus-daemon, or make the prefix");
+    std::printf("Xvfb on display %s, %d rounds of %d ms each\n", qPrintable(session.display()), Rounds, RoundMs);
     std::fflush(stdout);
+    if (!prepare(session))
+        return bench::fail("desktop: the prefix's state files did not settle");
 
-    reportRatio("desktop: idle shown / bare window", sideBySide(xvfb.display(), {QStringLiteral("shown")}, {}), 1.1,
-                "<= 1.1");
+    reportRatio("desktop: idle shown / bare window", sideBySide(session, {}, {}, 1), 1.1, "<= 1.1");
     reportRatio("desktop: hidden in tray / bare hidden window",
-                sideBySide(xvfb.display(), {QStringLiteral("hidden")}, {QStringLiteral("--hidden")}), 1.0, "<= 1");
-    reportRatio("desktop: monitor on, level 0 / bare window",
-                sideBySide(xvfb.display(), {QStringLiteral("monitor")}, {}), 1.3, "<= 1.3");
-    startUp(xvfb.display());
+                sideBySide(session, QStringLiteral("Tray1"), {QStringLiteral("--hidden")}, 0), 1.0, "<= 1");
+    reportRatio("desktop: monitor on, level 0 / bare window", sideBySide(session, QStringLiteral("N22"), {}, 1), 1.3,
+                "<= 1.3");
+    startUp(session);
 }
 
 const bench::Section section("desktop", desktop);
 
 } // namespace
-
-namespace bench {
-
-// The child side: Orvex as main() builds it, on a temporary prefix, in the
-// state that the mode names: "shown", "hidden" (in the tray), "monitor" (on,
-// at level 0), "start" (nothing more than shown).
-int runChild(const std::string &mode)
-{
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
-    Environment env;
-    if (!env.valid())
-        return 1;
-    if (mode == "monitor" &&
-        (!bench::fillFolder(env.path(QStringLiteral("drive_c/windows")), 300, "lib%04d.dll") ||
-         !bench::fillFolder(env.path(QStringLiteral("drive_c/windows/system32")), 3000, "sys%04d.dll")))
-        return 1;
-    platform::services().trayAvailable = [] { return true; };
-    OrvexApplication orvex;
-    orvex.show();
-    std::unique_ptr<childprotocol::Child> child;
-    if (mode == "hidden") {
-        Form1->Tray1->trigger();
-        child = std::make_unique<childprotocol::Child>(nullptr, 1000);
-    } else {
-        if (mode == "monitor")
-            Form1->N22->trigger();
-        child = std::make_unique<childprotocol::Child>(Form1, mode == "start" ? 0 : 1000);
-    }
-    const int code = orvex.exec();
-    return code;
-}
-
-} // namespace bench

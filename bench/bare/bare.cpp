@@ -1,14 +1,14 @@
 // A bare Qt program to measure Orvex beside: one window with a lamp
 // repainted every 300 ms and a label whose text is set every second, the
 // least that a program showing a live state does. With --hidden the window
-// is never shown and the timers run all the same.
-
-#include "childprotocol.h"
+// is never shown and the timers run all the same. The benchmark watches it
+// through the library it preloads into both programs (preload.cpp).
 
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QTime>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -63,6 +63,5 @@ int main(int argc, char **argv)
 
     if (!hidden)
         window.show();
-    childprotocol::Child child(hidden ? nullptr : &window, 1000);
     return app.exec();
 }
