@@ -1,7 +1,6 @@
 #include "bench.h"
 
 #include "platform/timers.h"
-#include "platform/widgets/components.h"
 
 #include <QApplication>
 #include <QDir>
@@ -189,8 +188,6 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Orvex as a child draws as the program does.
-    platform::chooseRepaintTransport();
     QApplication qapp(argc, argv);
     std::vector<std::string> wanted(argv + 1, argv + argc);
     for (const auto &[name, run] : bench::sections()) {
