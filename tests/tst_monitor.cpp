@@ -533,6 +533,20 @@ private slots:
         QCOMPARE(rowsWithFolders(*f), change.next);
         f->advance(300);
         QCOMPARE(rowsWithFolders(*f), change.next);
+        // The places watched after the change tell of the next one too.
+        QStringList after = change.next;
+        const QString autoExe = QDir::current().filePath(QStringLiteral("Auto.exe"));
+        const QString autoRow = QStringLiteral("Auto.exe in ") +
+                            QDir(QDir(f->root()).canonicalPath()).relativeFilePath(QDir::current().canonicalPath());
+        if (QFile::exists(autoExe)) {
+            QVERIFY(QFile::remove(autoExe));
+            after.removeAll(autoRow);
+        } else {
+            f->createFile(autoExe);
+            after << autoRow;
+        }
+        f->advance(300);
+        QCOMPARE(rowsWithFolders(*f), after);
     }
 
     // Modal boxes keep the ticks coming: the monitor's, and the clock's of a

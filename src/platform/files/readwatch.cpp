@@ -152,8 +152,18 @@ bool ReadWatch::changesNoticed()
             if (event->len == 0 || (event->mask & (IN_IGNORED | IN_UNMOUNT)) || watched->everyEntry ||
                 watched->names.contains(QByteArray(event->name)))
                 changed = true;
+            // The kernel has dropped this watch: its place is watched anew
+            // by the next round that needs it.
+            if (event->mask & IN_IGNORED)
+                m_watches.remove(event->wd);
         }
     }
+}
+
+void ReadWatch::forgetProof()
+{
+    m_watchedPlaces.clear();
+    m_holds = false;
 }
 
 void ReadWatch::dropWatches()
@@ -167,18 +177,29 @@ void ReadWatch::dropWatches()
     m_holds = false;
 }
 
+// Watches every place, keeping the watches that earlier rounds set where
+// they still serve: the kernel's first watch on a folder visits each of its
+// entries that it holds in memory (a tenth of a second for a million), a
+// second one on the same folder costs nothing.
 bool ReadWatch::watchAll(const QHash<QByteArray, Watched> &places)
 {
+    QHash<int, Watched> watches;
     for (auto it = places.cbegin(); it != places.cend(); ++it) {
-        if (!changesAreReported(it.key()))
+        const int wd =
+            changesAreReported(it.key()) ? ::inotify_add_watch(m_notify, it.key().constData(), kChanges) : -1;
+        if (wd < 0) {
+            // The caller drops them all, those set just now with the others.
+            m_watches.insert(watches);
             return false;
-        const int wd = ::inotify_add_watch(m_notify, it.key().constData(), kChanges);
-        if (wd < 0)
-            return false;
-        Watched &w = m_watches[wd];
+        }
+        Watched &w = watches[wd];
         w.everyEntry = w.everyEntry || it->everyEntry;
         w.names.unite(it->names);
     }
+    for (auto it = m_watches.cbegin(); it != m_watches.cend(); ++it)
+        if (!watches.contains(it.key()))
+            ::inotify_rm_watch(m_notify, it.key());
+    m_watches = std::move(watches);
     m_watchedPlaces = places;
     return true;
 }
@@ -186,7 +207,7 @@ bool ReadWatch::watchAll(const QHash<QByteArray, Watched> &places)
 bool ReadWatch::holds(const QByteArray &inputs)
 {
     if (changesNoticed())
-        dropWatches();
+        forgetProof();
     return m_holds && inputs == m_inputs;
 }
 
@@ -231,7 +252,7 @@ void ReadWatch::run(const QByteArray &inputs, const std::function<void()> &work)
     }
     // Watches set only now prove nothing about this run: the next one,
     // made under them, may.
-    dropWatches();
+    forgetProof();
     if (!watchAll(places))
         dropWatches();
 }

@@ -41,6 +41,8 @@ private:
         QSet<QByteArray> names;  // else only entries of these names matter
     };
     bool changesNoticed();
+    // The last round proves nothing any more; the watches stay.
+    void forgetProof();
     void dropWatches();
     bool watchAll(const QHash<QByteArray, Watched> &places);
 
