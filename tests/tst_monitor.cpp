@@ -537,7 +537,7 @@ private slots:
         QStringList after = change.next;
         const QString autoExe = QDir::current().filePath(QStringLiteral("Auto.exe"));
         const QString autoRow = QStringLiteral("Auto.exe in ") +
-                            QDir(QDir(f->root()).canonicalPath()).relativeFilePath(QDir::current().canonicalPath());
+                                QDir(QDir(f->root()).canonicalPath()).relativeFilePath(QDir::current().canonicalPath());
         if (QFile::exists(autoExe)) {
             QVERIFY(QFile::remove(autoExe));
             after.removeAll(autoRow);
