@@ -42,6 +42,20 @@ double monotonicSeconds()
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
+// Asks a process to end, as a logout does, and kills it if it has not
+// within the limit; whether it ended when asked.
+bool endProcess(QProcess &process, int limitMs)
+{
+    if (process.state() == QProcess::NotRunning)
+        return true;
+    process.terminate();
+    if (process.waitForFinished(limitMs))
+        return true;
+    process.kill();
+    process.waitForFinished(3000);
+    return false;
+}
+
 // A program of the session (the bus, the notification area), ended with it.
 class Helper {
 public:
@@ -52,15 +66,7 @@ public:
         m_process.start(program, arguments);
         m_process.waitForStarted(5000);
     }
-    ~Helper()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(3000))
-            m_process.kill();
-        m_process.waitForFinished(3000);
-    }
+    ~Helper() { endProcess(m_process, 3000); }
     Helper(const Helper &) = delete;
     Helper &operator=(const Helper &) = delete;
 
@@ -107,15 +113,7 @@ public:
             m_process.waitForFinished(1000);
         }
     }
-    ~Xvfb()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(3000))
-            m_process.kill();
-        m_process.waitForFinished(3000);
-    }
+    ~Xvfb() { endProcess(m_process, 3000); }
     Xvfb(const Xvfb &) = delete;
     Xvfb &operator=(const Xvfb &) = delete;
     QString display() const { return m_display; }
@@ -280,15 +278,8 @@ public:
     // Ends it as a logout does; whether it ended with its work done.
     bool end()
     {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            if (!m_process.waitForFinished(15000)) {
-                m_process.kill();
-                m_process.waitForFinished(3000);
-                return false;
-            }
-        }
-        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+        return endProcess(m_process, 15000) && m_process.exitStatus() == QProcess::NormalExit &&
+               m_process.exitCode() == 0;
     }
 
     double startedAt() const { return m_startedAt; }

@@ -7,6 +7,8 @@
 
 #include "bench.h"
 
+#include "bare/peakmemory.h"
+
 #include "platform/files.h"
 #include "windows/patterns.h"
 #include "app/application.h"
@@ -45,17 +47,6 @@ double tickCpuMs(int ticks)
     return (bench::processCpuSeconds() - cpu0) / ticks * 1e3;
 }
 
-qint64 peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
 void millions()
 {
     bench::Environment env;
@@ -83,7 +74,7 @@ void millions()
     bench::settleFolder(d);
     std::printf("for reference: %d names made in each root in %.1f s\n", Names, double(making.elapsed()) / 1e3);
 
-    const qint64 peakBefore = peakKiB();
+    const long long peakBefore = peakKiB();
     const double first = ms([] { Form1->myComp1->click(); });
     Form1->StopScan->trigger();
     double longest = 0;
@@ -102,7 +93,7 @@ void millions()
         longest = std::max(longest, ms([] { platform::runHandler(Form1, [] { Form1->DefenderScanTimer(nullptr); }); }));
     const double bigTick = tickCpuMs(300);
     const int found = Form1->Viruses1->count();
-    const qint64 peakAfter = peakKiB();
+    const long long peakAfter = peakKiB();
     orvex.shutdown();
 
     std::sort(computer.begin(), computer.end());
@@ -112,8 +103,7 @@ void millions()
         return bench::fail("the big folders gave detections");
     std::printf("for reference: computer scans %.2f..%.2f ms, folder scans %.2f..%.2f ms; peak memory %lld KiB "
                 "before the first look-up, %lld KiB after\n",
-                computer.front(), computer.back(), folder.front(), folder.back(), static_cast<long long>(peakBefore),
-                static_cast<long long>(peakAfter));
+                computer.front(), computer.back(), folder.front(), folder.back(), peakBefore, peakAfter);
     bench::report("2 x 1,000,000: first computer scan (ms)", first, "for reference", true);
     bench::report("2 x 1,000,000: longest wait after it (ms)", longest, "<= 100", longest <= 100);
     bench::report("2 x 1,000,000: settled computer scan (ms)", computer[computer.size() / 2], "<= 20",

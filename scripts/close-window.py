@@ -41,36 +41,42 @@ def viewable(w):
         return False  # destroyed
 
 
+def titled(d, title, deadline, wanted=lambda w: True):
+    """The shown top-level windows with the title that `wanted` accepts, as
+    soon as there are any; empty when none came before the deadline."""
+    root = d.screen().root
+    net_name = d.intern_atom("_NET_WM_NAME")
+    utf8 = d.intern_atom("UTF8_STRING")
+    while time.monotonic() < deadline:
+        found = [w for w in windows(d, root) if viewable(w) and title_of(d, w, net_name, utf8) == title and wanted(w)]
+        if found:
+            return found
+        time.sleep(0.2)
+    return []
+
+
 def main():
     title = sys.argv[1]
     timeout = float(sys.argv[2]) if len(sys.argv) > 2 else 30.0
     d = display.Display()
-    root = d.screen().root
-    net_name = d.intern_atom("_NET_WM_NAME")
-    utf8 = d.intern_atom("UTF8_STRING")
     protocols = d.intern_atom("WM_PROTOCOLS")
     delete = d.intern_atom("WM_DELETE_WINDOW")
     deadline = time.monotonic() + timeout
+    found = titled(d, title, deadline)
+    if not found:
+        print(f"no window titled {title!r} appeared within {timeout} s", file=sys.stderr)
+        return 1
+    for w in found:
+        event = protocol.event.ClientMessage(window=w, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        w.send_event(event, event_mask=X.NoEventMask)
+    d.flush()
+    # Done when they are gone, so that a following call cannot take a
+    # closing window for the next one.
     while time.monotonic() < deadline:
-        found = []
-        for w in windows(d, root):
-            if viewable(w) and title_of(d, w, net_name, utf8) == title:
-                found.append(w)
-        if found:
-            for w in found:
-                event = protocol.event.ClientMessage(window=w, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-                w.send_event(event, event_mask=X.NoEventMask)
-            d.flush()
-            # Done when they are gone, so that a following call cannot take
-            # a closing window for the next one.
-            while time.monotonic() < deadline:
-                if not any(viewable(w) for w in found):
-                    return 0
-                time.sleep(0.1)
-            print(f"the window titled {title!r} did not close", file=sys.stderr)
-            return 1
-        time.sleep(0.2)
-    print(f"no window titled {title!r} appeared within {timeout} s", file=sys.stderr)
+        if not any(viewable(w) for w in found):
+            return 0
+        time.sleep(0.1)
+    print(f"the window titled {title!r} did not close", file=sys.stderr)
     return 1
 
 

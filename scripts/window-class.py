@@ -20,18 +20,10 @@ def main():
     title = sys.argv[1]
     timeout = float(sys.argv[2]) if len(sys.argv) > 2 else 30.0
     d = display.Display()
-    root = d.screen().root
-    net_name = d.intern_atom("_NET_WM_NAME")
-    utf8 = d.intern_atom("UTF8_STRING")
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        for w in close_window.windows(d, root):
-            if close_window.viewable(w) and close_window.title_of(d, w, net_name, utf8) == title:
-                wm_class = w.get_wm_class()
-                if wm_class:
-                    print(wm_class[1])
-                    return 0
-        time.sleep(0.2)
+    found = close_window.titled(d, title, time.monotonic() + timeout, lambda w: w.get_wm_class())
+    if found:
+        print(found[0].get_wm_class()[1])
+        return 0
     print(f"no window titled {title!r} with a class appeared within {timeout} s", file=sys.stderr)
     return 1
 

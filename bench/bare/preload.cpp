@@ -18,6 +18,8 @@
 // shown, as a user dismissing them would. At the end of its input it asks
 // the program to end as a logout does (SIGTERM).
 
+#include "peakmemory.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -47,17 +49,6 @@ long long nanoseconds(clockid_t clock)
     timespec ts{};
     clock_gettime(clock, &ts);
     return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
-}
-
-long peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
 }
 
 void say(const QByteArray &line)
