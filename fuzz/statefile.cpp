@@ -110,7 +110,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     // nowhere); the run is never ended, so nothing is written.
     static QTemporaryDir empty;
     installServices(empty.path());
-    new OrvexApplication;
+    // Held, so that leak detection knows it is kept on purpose.
+    static const OrvexApplication *const application = new OrvexApplication;
+    Q_UNUSED(application);
     targets[0] = Form1->Viruses1;
     targets[1] = Options->JvTrackBar1;
     targets[2] = Options->GroupBox3;

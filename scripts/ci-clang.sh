@@ -25,7 +25,9 @@ run-clang-tidy -quiet -p "$build" "$here/(src|tests|fuzz|bench)/" > "$build/clan
 }
 
 fuzzer="$build/fuzz/orvex_fuzz_statefile"
-export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=0"
+# Leak detection on: an input that leaks memory is a finding like a crash.
+export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0" \
+  LSAN_OPTIONS="suppressions=$here/fuzz/lsan.supp"
 rm -rf "$build/seeds" "$build/seed-files"
 ORVEX_FUZZ_SEEDS="$build/seeds" "$fuzzer"
 mkdir -p "$build/seed-files"

@@ -2,7 +2,7 @@
 # Fuzzes the state-file reader with libFuzzer (Debian's clang), under
 # AddressSanitizer and UndefinedBehaviorSanitizer, in build-fuzz/. Seeds are
 # the state files that real ends of run write. A crash, a hang (10 s), a
-# sanitizer report or an allocation of more than 64 MiB stops the run and
+# sanitizer report, a leak or an allocation of more than 64 MiB stops the run and
 # leaves the input in build-fuzz/artifacts/.
 #
 #   scripts/fuzz.sh            1,000,000 inputs
@@ -17,7 +17,7 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_
   -DCMAKE_CXX_COMPILER=clang++ -DORVEX_FUZZ=ON -DORVEX_TESTS=OFF
 cmake --build "$build" --target orvex_fuzz_statefile
 fuzzer="$build/fuzz/orvex_fuzz_statefile"
-export ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=0"
+export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0" LSAN_OPTIONS="suppressions=$here/fuzz/lsan.supp"
 
 rm -rf "$build/seeds"
 ORVEX_FUZZ_SEEDS="$build/seeds" "$fuzzer"
