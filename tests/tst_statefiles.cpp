@@ -181,6 +181,8 @@ private slots:
     void levelFileThatWouldLockOrHideTheLevel();
     void specialFilesAreRefusedAtOnce_data();
     void specialFilesAreRefusedAtOnce();
+    void textsUpToTheirLimitAreRead_data();
+    void textsUpToTheirLimitAreRead();
     void streamsUpToTheLimitAreRead_data();
     void streamsUpToTheLimitAreRead();
     void hostileStreamsAreRefused_data();
@@ -627,6 +629,7 @@ void StateFilesTest::levelFileThatWouldLockOrHideTheLevel_data()
         << StreamBuilder(bar).count(2).name("Max").raw("\x03\x04").name("Position").raw("\x03\x04").count(0).bytes
         << QString() << 2;
     QTest::newRow("range from -5") << with("Min", "\x03\x09") << invalid.arg("Min") << 0;
+    QTest::newRow("range from 1") << with("Min", "\x03\x02") << invalid.arg("Min") << 0;
     QTest::newRow("range up to 5") << with("Max", "\x03\x0A") << invalid.arg("Max") << 0;
     QTest::newRow("range up to 1") << with("Max", "\x03\x02") << invalid.arg("Max") << 0;
     QTest::newRow("level 3") << with("Position", "\x03\x06") << invalid.arg("Position") << 0;
@@ -743,6 +746,45 @@ void StateFilesTest::specialFilesAreRefusedAtOnce()
     QCOMPARE(S_ISDIR(st.st_mode), !fifo);
     if (!next.isEmpty())
         QCOMPARE(bytesOf(next), nextBefore);
+}
+
+void StateFilesTest::textsUpToTheirLimitAreRead_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("taken");
+    // The limit counts characters, not the bytes that hold them.
+    QTest::newRow("1024 letters") << QString(1024, QLatin1Char('a')) << true;
+    QTest::newRow("1025 letters") << QString(1025, QLatin1Char('a')) << false;
+    QTest::newRow("1024 Cyrillic letters") << QString(1024, QChar(0x044F)) << true;
+    QTest::newRow("1025 Cyrillic letters") << QString(1025, QChar(0x044F)) << false;
+}
+
+// The scheme group's caption in the scheme file, read back at start: a text
+// one character over its limit is refused with the box, and the caption
+// keeps its design.
+void StateFilesTest::textsUpToTheirLimitAreRead()
+{
+    QFETCH(QString, caption);
+    QFETCH(bool, taken);
+    const QByteArray text = caption.toUtf8();
+    QByteArray length;
+    for (quint64 n = quint64(text.size()); n != 0 || length.isEmpty(); n >>= 7)
+        length += char((n & 0x7F) | (n >= 0x80 ? 0x80 : 0));
+    const QByteArray stream = StreamBuilder()
+                                  .name("QGroupBox")
+                                  .name("GroupBox3")
+                                  .count(1)
+                                  .name("Caption")
+                                  .raw("\x04" + length + text)
+                                  .count(0)
+                                  .bytes;
+    OrvexFixture f;
+    f.createFile(f.programFolder() + "/Data/SetColSch.orv", stream);
+    f.create();
+    const QString design = QStringLiteral("Цветовые схемы");
+    QCOMPARE(f.dialogs.errors(),
+             taken ? QStringList() : QStringList{"Error reading GroupBox3.Caption: Invalid property value."});
+    QCOMPARE(Options->GroupBox3->title(), taken ? caption : design);
 }
 
 void StateFilesTest::streamsUpToTheLimitAreRead_data()
