@@ -67,6 +67,8 @@ private slots:
     void startedFromAFolderNoDesktopCouldName();
     void aLinkPlantedAtTheScanLog();
     void aLogsFolderThatTakesNoNewFiles();
+    void ownFoldersUnderAPlaceReachedThroughALink_data();
+    void ownFoldersUnderAPlaceReachedThroughALink();
 };
 
 void HostileFoldersTest::startedFromAFolderNoDesktopCouldName_data()
@@ -160,6 +162,77 @@ void HostileFoldersTest::aLogsFolderThatTakesNoNewFiles()
     QCOMPARE(written, QByteArray());
     QCOMPARE(g.dialogs.errors(), QStringList({QStringLiteral("Cannot create file \"%1/Scan.log\". %2.")
                                                   .arg(otherLogs, platform::systemErrorText(error))}));
+}
+
+void HostileFoldersTest::ownFoldersUnderAPlaceReachedThroughALink_data()
+{
+    // Under the fixture's root: the link made, what it leads to, and the
+    // program folder and the start folder as the program is given them.
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("programFolder");
+    QTest::addColumn<QString>("startFolder");
+    // Started in its own folder, as a start from the program's folder or
+    // an installed program's per-user one (under a linked ~/.local/share)
+    // is.
+    QTest::newRow("program folder") << "app-link"
+                                    << "app"
+                                    << "app-link"
+                                    << "app-link";
+    QTest::newRow("folder above the program folder") << "share"
+                                                     << "data"
+                                                     << "share/app"
+                                                     << "share/app";
+    QTest::newRow("started by the real path") << "share"
+                                              << "data"
+                                              << "share/app"
+                                              << "data/app";
+}
+
+// A place the program is given may be reached through links like any
+// other: only the levels it makes below it must be its own. At a first
+// start its folders are made, its files written and a detection goes into
+// quarantine there.
+void HostileFoldersTest::ownFoldersUnderAPlaceReachedThroughALink()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, target);
+    QFETCH(QString, programFolder);
+    QFETCH(QString, startFolder);
+    OrvexFixture f(OrvexFixture::ProgramFolder::Empty);
+    const QDir root(f.root());
+    QVERIFY(root.mkpath(target + (target == "app" ? "" : "/app")));
+    QVERIFY(QFile::link(root.filePath(target), root.filePath(link)));
+    const QString given = root.filePath(programFolder);
+    platform::services().programFolder = given;
+    QVERIFY(QDir::setCurrent(root.filePath(startFolder)));
+    const QString start = QDir::currentPath();
+    const QString app = QFileInfo(given).canonicalFilePath();
+    f.createFile(start + "/Copy.exe", "a detection");
+
+    f.start();
+    const QString missing = QStringLiteral("Cannot open file \"%1/%2\". No such file or directory.");
+    QCOMPARE(f.dialogs.errors(),
+             QStringList({missing.arg(given, "Interface/ListV.orv"), missing.arg(given, "Data/StScan.res")}));
+    f.dialogs.shown.clear();
+    Form1->StartScanning1->trigger();
+    QCOMPARE(shownRows(*Form1->Viruses1), QStringList({"1. Copy.exe"}));
+    Form1->Viruses1->setSelectedIndex(0);
+    Form1->HealthFile1->click();
+    Form1->N12->trigger();
+    f.advance(10000);
+    const QByteArray log = expectedLog();
+    f.dialogs.whileOpen = nullptr;
+    f.stop();
+
+    QCOMPARE(f.dialogs.errors(), QStringList());
+    for (const QString &folder : {app + "/Data/UserSet", app + "/Interface", app + "/Cureds", start + "/Logs"})
+        QVERIFY2(QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink(), qPrintable(folder));
+    QCOMPARE(contentOf(app + "/Cureds/NEW.novir"), QByteArray("a detection"));
+    // Two names moved to one: the shell makes it a folder holding them.
+    QCOMPARE(contentOf(start + "/Viruses/Ar1/File1.vir/Copy.exe"), QByteArray("a detection"));
+    QCOMPARE(contentOf(start + "/Logs/Scan.log"), log);
+    QVERIFY(QFileInfo(app + "/Data/StScan.res").isFile());
 }
 
 QTEST_MAIN(HostileFoldersTest)
