@@ -4,6 +4,7 @@
 
 #include "fixture.h"
 #include "killedchild.h"
+#include "lockedfolder.h"
 #include "treesnapshot.h"
 
 #include "platform/colors.h"
@@ -33,6 +34,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <optional>
 #include <cstdio>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -181,6 +183,8 @@ private slots:
     void levelFileThatWouldLockOrHideTheLevel();
     void specialFilesAreRefusedAtOnce_data();
     void specialFilesAreRefusedAtOnce();
+    void aSecondNameKeepsItsContent_data();
+    void aSecondNameKeepsItsContent();
     void textsUpToTheirLimitAreRead_data();
     void textsUpToTheirLimitAreRead();
     void streamsUpToTheLimitAreRead_data();
@@ -746,6 +750,59 @@ void StateFilesTest::specialFilesAreRefusedAtOnce()
     QCOMPARE(S_ISDIR(st.st_mode), !fifo);
     if (!next.isEmpty())
         QCOMPARE(bytesOf(next), nextBefore);
+}
+
+void StateFilesTest::aSecondNameKeepsItsContent_data()
+{
+    QTest::addColumn<QString>("file"); // under the fixture's root
+    // A folder that takes no new file leaves only the old file to rewrite,
+    // which would change the other name too: refused then.
+    QTest::addColumn<bool>("folderLocked");
+    QTest::newRow("level file") << "app/Data/StScan.res" << false;
+    QTest::newRow("scan log") << "cwd/Logs/Scan.log" << false;
+    QTest::newRow("level file in a locked folder") << "app/Data/StScan.res" << true;
+    QTest::newRow("scan log in a locked folder") << "cwd/Logs/Scan.log" << true;
+}
+
+// A file the end of run rewrites, given a second name elsewhere by the
+// user (a backup made with ln): the other name keeps what it had.
+void StateFilesTest::aSecondNameKeepsItsContent()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, folderLocked);
+    OrvexFixture f;
+    f.start();
+    f.stop();
+    const QString path = f.root() + "/" + file, other = f.root() + "/backup";
+    const QByteArray first = bytesOf(path);
+    QVERIFY(first != "<missing>");
+    QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()) == 0);
+
+    f.start();
+    chooseLevel(2);
+    Form1->myComp1->click();
+    f.advance(10000);
+    f.dialogs.whileOpen = nullptr;
+    f.dialogs.shown.clear();
+    {
+        std::optional<LockedFolder> lock;
+        if (folderLocked) {
+            lock.emplace(QFileInfo(path).absolutePath());
+            if (!lock->locked())
+                QSKIP("no way to lock a folder here");
+        }
+        f.stop();
+    }
+    QCOMPARE(bytesOf(other), first);
+    if (folderLocked) {
+        QCOMPARE(bytesOf(path), first);
+        QCOMPARE(f.dialogs.errors().size(), 1);
+        QVERIFY2(f.dialogs.errors().at(0).startsWith("Cannot create file \"" + path + "\"."),
+                 qPrintable(f.dialogs.errors().at(0)));
+    } else {
+        QCOMPARE(f.dialogs.errors(), QStringList());
+        QVERIFY(bytesOf(path) != first);
+    }
 }
 
 void StateFilesTest::textsUpToTheirLimitAreRead_data()
