@@ -139,6 +139,8 @@ private slots:
     void pause();
     void stopLeavesThePollersRunning();
     void folderPaceOutlivesAStop();
+    void behindTheEndOfRunBoxesTheScanStandsStill_data();
+    void behindTheEndOfRunBoxesTheScanStandsStill();
     void resume();
     void deepScan();
     void percentGauge();
@@ -482,6 +484,49 @@ void ScanClockTest::folderPaceOutlivesAStop()
     QVERIFY2(steps.at(80) >= 15 && steps.at(80) <= 25, qPrintable(QString::number(steps.at(80))));
     QCOMPARE(steps.at(99), 15);
     QVERIFY(!Form1->ScanFolderTimer->enabled());
+}
+
+void ScanClockTest::behindTheEndOfRunBoxesTheScanStandsStill_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("folder scan") << Kind::Folder;
+    QTest::newRow("computer scan") << Kind::Computer;
+}
+
+// A run ended in the middle of a scan, whose end shows a box (the scan log
+// cannot be written): while the box is open the bar stays where it was, the
+// scan does not complete behind it, and the pollers sleep.
+void ScanClockTest::behindTheEndOfRunBoxesTheScanStandsStill()
+{
+    QFETCH(Kind, kind);
+    OrvexFixture f;
+    f.start();
+    start(kind);
+    QVERIFY(runUntilPosition(f, 40));
+    QDir(f.currentFolder()).rmdir("Logs");
+    f.createFile(f.currentFolder() + "/Logs"); // a file where the folder should be
+    f.dialogs.shown.clear();
+    int boxes = 0;
+    f.dialogs.whileOpen = [&](const Shown &shown) {
+        if (shown.kind != Shown::Error || !Form1)
+            return;
+        ++boxes;
+        const QString status = Form1->Status1->text();
+        f.advance(50);
+        // Looked at every millisecond: a poller that woke even once would
+        // be seen awake for its 10 ms.
+        int awake = 0;
+        for (int ms = 0; ms < 10000; ++ms) {
+            f.advance(1);
+            awake += !Form1->OTP->sleeping() || Form1->ScanFolderTimer->enabled() || Form1->TimerC->enabled();
+        }
+        QCOMPARE(awake, 0);
+        QCOMPARE(Form1->VProgress->position(), 40);
+        QCOMPARE(Form1->Status1->text(), status);
+    };
+    f.stop();
+    QCOMPARE(boxes, 1);
+    QCOMPARE(f.dialogs.messages(), QStringList());
 }
 
 void ScanClockTest::resume()
