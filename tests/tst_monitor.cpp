@@ -103,6 +103,7 @@ struct ChangeBetweenTicks {
     const char *name;
     std::function<bool(OrvexFixture &)> change; // false: the host cannot make it
     QStringList next;
+    std::function<void(OrvexFixture &)> before = {}; // made before the first tick
 };
 
 const ChangeBetweenTicks &changeBetweenTicks(int row)
@@ -164,6 +165,21 @@ const ChangeBetweenTicks &changeBetweenTicks(int row)
              return ::chdir(QFile::encodeName(elsewhere).constData()) == 0;
          },
          {"Copy.exe in drive_c", "xcopy.exe in drive_c/windows", "Auto.exe in elsewhere"}},
+        // Only the text changes: the folder and its file were there all along.
+        {"a folder typed into the folder edit",
+         [=](OrvexFixture &) {
+             Form1->Directory1->setFocus();
+             QTest::keyClicks(Form1->Directory1, QStringLiteral("D:\\Typed"));
+             return Form1->Directory1->text() == QStringLiteral("D:\\Typed");
+         },
+         {"Copy.exe in drive_c", "xcopy.exe in drive_c/windows", "Auto.exe in drive_d/Typed"},
+         [](OrvexFixture &f) { f.createOnDrive('D', QStringLiteral("Typed/Auto.exe")); }},
+        {"a file moved in from a folder not watched",
+         [=](OrvexFixture &f) {
+             return QFile::rename(f.root() + QStringLiteral("/outside/Host.exe"), onC(f, QStringLiteral("Host.exe")));
+         },
+         {"Copy.exe in drive_c", "Host.exe in drive_c", "xcopy.exe in drive_c/windows"},
+         [](OrvexFixture &f) { f.createFile(f.root() + QStringLiteral("/outside/Host.exe")); }},
     };
     return changes.at(size_t(row));
 }
@@ -510,7 +526,7 @@ private slots:
     void everyChangeShowsAtTheNextTick_data()
     {
         QTest::addColumn<int>("row");
-        for (int row = 0; row < 9; ++row)
+        for (int row = 0; row < 11; ++row)
             QTest::newRow(changeBetweenTicks(row).name) << row;
     }
     void everyChangeShowsAtTheNextTick()
@@ -519,6 +535,8 @@ private slots:
         const ChangeBetweenTicks &change = changeBetweenTicks(row);
         f->createOnDrive('C', QStringLiteral("windows/xcopy.exe"));
         f->createOnDrive('C', QStringLiteral("windows/system32/lib.dll"));
+        if (change.before)
+            change.before(*f);
         const QStringList before{"Copy.exe in drive_c", "xcopy.exe in drive_c/windows"};
         Form1->N22->trigger();
         for (int tick = 0; tick < 5; ++tick) {
@@ -535,9 +553,13 @@ private slots:
         QCOMPARE(rowsWithFolders(*f), change.next);
         // The places watched after the change tell of the next one too.
         QStringList after = change.next;
-        const QString autoExe = QDir::current().filePath(QStringLiteral("Auto.exe"));
+        // Auto.exe is looked for in the folder the edit names, the current
+        // one while it is empty.
+        const QDir folder(Form1->Directory1->text().isEmpty() ? QDir::currentPath()
+                                                              : f->drive('D') + QStringLiteral("/Typed"));
+        const QString autoExe = folder.filePath(QStringLiteral("Auto.exe"));
         const QString autoRow = QStringLiteral("Auto.exe in ") +
-                                QDir(QDir(f->root()).canonicalPath()).relativeFilePath(QDir::current().canonicalPath());
+                                QDir(QDir(f->root()).canonicalPath()).relativeFilePath(folder.canonicalPath());
         if (QFile::exists(autoExe)) {
             QVERIFY(QFile::remove(autoExe));
             after.removeAll(autoRow);
