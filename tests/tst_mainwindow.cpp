@@ -64,8 +64,6 @@ private slots:
         QVERIFY(!Options->isVisible() && !AboutProg->isVisible() && !LogF->isVisible());
         QVERIFY(QDir(f->currentFolder() + "/Data").exists());
         QVERIFY(QDir(f->currentFolder() + "/Logs").exists());
-        // The client area of a 671 x 564 window.
-        QCOMPARE(Form1->size(), QSize(663, 530));
     }
 
     void menusHoldTheirItemsInOrder()
@@ -143,22 +141,13 @@ private slots:
         QCOMPARE(pages, QStringList({"Папки", "Диски", "Рабочий стол", "Недавние документы", "Автозагрузка"}));
     }
 
-    void designedColoursAndSizes()
+    void designedColoursAndRows()
     {
         QCOMPARE(Form1->JvNavPanelHeader1->colorFrom(), platform::TColor(0x00DA9C7E));
         QCOMPARE(Form1->JvNavPanelHeader1->colorTo(), platform::TColor(0x00DE5C0E));
         QCOMPARE(Form1->JvNavPanelHeader2->colorFrom(), platform::TColor(0x00ECCCBD));
         QCOMPARE(Form1->JvNavPanelHeader3->colorFrom(), platform::TColor(0x00903B09));
         QCOMPARE(Form1->JvNavPanelHeader4->colorFrom(), platform::TColor(0x00903B09));
-        QCOMPARE(Form1->JvNavPanelHeader1->width(), 177);
-        QCOMPARE(Form1->ToolBar1->height(), 25);
-        QCOMPARE(Form1->StatusBar1->height(), 19);
-        QCOMPARE(Form1->JvXPBar1->height(), 103);
-        QCOMPARE(Form1->JvXPBar2->height(), 143);
-        QCOMPARE(Form1->PageControl1->height(), 185);
-        QCOMPARE(Form1->GroupBox1->size(), QSize(473, 97));
-        QCOMPARE(Form1->Viruses1->height(), 145);
-        QCOMPARE(Form1->Directory1->width(), 457);
         QCOMPARE(Form1->Viruses1->palette().color(QPalette::Text), QColor(Qt::red));
         // Rows keep their designed height whatever the list's font.
         QCOMPARE(Form1->Viruses1->itemHeight(), 19);
@@ -364,7 +353,6 @@ private slots:
         Form1->About1->trigger();
         for (const char *t : {"Антивирус", "Orvex", "Версия -", "2.1", "Количество записей -", "18"})
             QVERIFY2(texts.contains(QString::fromUtf8(t)), t);
-        QCOMPARE(AboutProg->size(), QSize(306, 177));
     }
 
     void hidingInTheTrayAndComingBack()

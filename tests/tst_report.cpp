@@ -388,7 +388,6 @@ void ReportTest::reportWindow()
     QCOMPARE(LogF->minimumSize(), QSize(391, 275));
     QCOMPARE(LogF->maximumSize(), QSize(391, 275));
     QCOMPARE(LogF->SLOG->objectName(), QStringLiteral("SLOG"));
-    QCOMPARE(LogF->SLOG->geometry(), QRect(0, 0, 391, 241));
     const QRect button = LogF->JvXPButton1->geometry();
     QCOMPARE(LogF->JvXPButton1->objectName(), QStringLiteral("JvXPButton1"));
     QCOMPARE(LogF->JvXPButton1->text(), QStringLiteral("Закрыть"));

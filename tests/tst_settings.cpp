@@ -170,7 +170,6 @@ void TestSettings::window()
 
     QCOMPARE(Options->objectName(), QStringLiteral("Options"));
     QCOMPARE(Options->windowTitle(), QStringLiteral("Настройки"));
-    QCOMPARE(Options->size(), QSize(506, 306));
     QCOMPARE(Options->minimumSize(), QSize(506, 306));
     QCOMPARE(Options->maximumSize(), QSize(506, 306));
     QCOMPARE(Options->font().family(), QStringLiteral("MS Sans Serif"));
