@@ -224,7 +224,8 @@ FileError copyWhole(const Bytes &from, const Bytes &to, Progress &progress, stru
     } source{in};
     if (::fstat(in, &opened) != 0)
         return FileError::fromErrno();
-    if (!S_ISREG(opened.st_mode))
+    // A file the kernel makes up as it is read may never end.
+    if (!S_ISREG(opened.st_mode) || detail::onPseudoFileSystem(in))
         return FileError::notARegularFile();
     ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
 
@@ -414,7 +415,10 @@ int gatherSources(ShellFileRequest &request, const QString &verb, const QStringL
 int prepareDestination(ShellFileRequest &request, const QString &verb, const QString &destinationName,
                        Bytes &destination)
 {
-    const std::optional<Bytes> host = hostOf(destinationName);
+    // Each of its folders by the very name the request gives: one that
+    // differs in letter case is someone else's.
+    const std::optional<QString> exact = exactHostPathOf(destinationName);
+    const std::optional<Bytes> host = exact ? std::optional<Bytes>(hostBytes(*exact)) : std::nullopt;
     if (!host) {
         tell(request,
              QStringLiteral("Не удается создать папку %1: %2.").arg(quoted(destinationName), shellReasonText(EINVAL)));
