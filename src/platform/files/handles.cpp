@@ -17,8 +17,6 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <QFile>
-
 namespace platform {
 
 namespace {
@@ -79,14 +77,19 @@ Bytes unescaped(const Bytes &field)
 // for kernels that cannot tell the mount of a file by itself.
 bool listedAsMountPoint(const Bytes &path)
 {
-    QFile table(QStringLiteral("/proc/self/mountinfo"));
-    if (!table.open(QIODevice::ReadOnly))
+    // The table has no size to go by: read until it ends.
+    const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    while (!table.atEnd()) {
-        const QList<QByteArray> fields = table.readLine().split(' ');
-        if (fields.size() < 5)
-            continue;
-        if (unescaped(fields.at(4)) == path)
+    Bytes table;
+    char block[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fd, block, sizeof block)) > 0)
+        table.append(block, n);
+    ::close(fd);
+    for (const QByteArray &line : table.split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() >= 5 && unescaped(fields.at(4)) == path)
             return true;
     }
     return false;
