@@ -469,12 +469,12 @@ int FolderHandle::openForReading(QByteArrayView name) const
     }
     struct stat opened;
     int error = 0;
-    if (::fstat(fd, &opened) != 0)
+    const bool failed = ::fstat(fd, &opened) != 0 ||
+                        (S_ISREG(opened.st_mode) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0);
+    if (failed)
         error = errno;
     else if (!S_ISREG(opened.st_mode) || detail::onPseudoFileSystem(fd))
         error = S_ISDIR(opened.st_mode) ? EISDIR : ENXIO;
-    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-        error = errno;
     if (error) {
         ::close(fd);
         errno = error;
