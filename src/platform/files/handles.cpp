@@ -240,7 +240,8 @@ FolderHandle::~FolderHandle()
         ::close(m_fd);
 }
 
-FolderHandle::FolderHandle(FolderHandle &&other) noexcept : m_fd(other.m_fd), m_path(std::move(other.m_path))
+FolderHandle::FolderHandle(FolderHandle &&other) noexcept
+    : m_fd(other.m_fd), m_path(std::move(other.m_path)), m_mount(other.m_mount)
 {
     other.m_fd = -1;
 }
@@ -252,6 +253,7 @@ FolderHandle &FolderHandle::operator=(FolderHandle &&other) noexcept
             ::close(m_fd);
         m_fd = other.m_fd;
         m_path = std::move(other.m_path);
+        m_mount = other.m_mount;
         other.m_fd = -1;
     }
     return *this;
@@ -382,20 +384,24 @@ int FolderHandle::removeFolder(QByteArrayView name) const
 
 bool FolderHandle::isMountPoint(QByteArrayView name) const
 {
-    struct statx own, entry;
-    const QByteArray entryName = name.toByteArray();
-    if (::statx(m_fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &own) != 0 ||
-        ::statx(m_fd, entryName.constData(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &entry) != 0)
+    struct statx entry;
+    if (!m_mount.known) {
+        struct statx own;
+        if (::statx(m_fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &own) != 0)
+            return false;
+        m_mount = {true, own.stx_dev_major, own.stx_dev_minor, (own.stx_mask & STATX_MNT_ID) != 0, own.stx_mnt_id};
+    }
+    if (::statx(m_fd, name.toByteArray().constData(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &entry) != 0)
         return false;
     // A link is no mount of its own, and is never gone through.
     if (S_ISLNK(entry.stx_mode))
         return false;
-    if (own.stx_dev_major != entry.stx_dev_major || own.stx_dev_minor != entry.stx_dev_minor)
+    if (m_mount.major != entry.stx_dev_major || m_mount.minor != entry.stx_dev_minor)
         return true;
     // The same file system bound here from elsewhere has the device of its
     // folder: only the mount tells them apart.
-    if ((own.stx_mask & STATX_MNT_ID) && (entry.stx_mask & STATX_MNT_ID))
-        return own.stx_mnt_id != entry.stx_mnt_id;
+    if (m_mount.hasId && (entry.stx_mask & STATX_MNT_ID))
+        return m_mount.id != entry.stx_mnt_id;
     const Bytes folder = haveProc() ? pathOfDescriptor(m_fd) : m_path.bytes();
     return !folder.isEmpty() && listedAsMountPoint(detail::join(folder, name));
 }

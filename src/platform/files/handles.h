@@ -129,6 +129,14 @@ public:
 private:
     int m_fd = -1;
     HostPath m_path;
+    // The folder's own device and mount, looked up once for all its entries.
+    struct Mount {
+        bool known = false;
+        unsigned major = 0, minor = 0;
+        bool hasId = false;
+        unsigned long long id = 0;
+    };
+    mutable Mount m_mount;
 };
 
 } // namespace platform
