@@ -343,8 +343,8 @@ void HostileTreesTest::treatmentInAHostileTree_data()
 {
     QTest::addColumn<Treatment>("treatment");
     QTest::addColumn<QString>("layout");
-    QTest::addColumn<QStringList>("messages"); // "{lock}": the shell's reason for a locked folder
-    QTest::addColumn<QStringList>("errors");   // "{cwd}": the current folder, "{lock}": the system's reason
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("errors"); // "{cwd}": the current folder, "{lock}": the system's reason
     // What may differ, under the fixture's root: "path" (anything at or
     // under it), "path=content in hex" or "path=(missing)".
     QTest::addColumn<QStringList>("changes");
@@ -390,9 +390,8 @@ void HostileTreesTest::treatmentInAHostileTree_data()
     QTest::newRow("quarantine: a Viruses/Ar1/FILE1.VIR of the user's")
         << Treatment::Quarantine << "FILE1.VIR" << QStringList{} << QStringList{} << inFile1Vir;
     QTest::newRow("quarantine: a Viruses/Ar1/FILE1.VIR, and no File1.vir can be made")
-        << Treatment::Quarantine << "FILE1.VIR, locked"
-        << QStringList{"Не удается создать папку \"Viruses\\Ar1\\File1.vir\": {lock}."} << QStringList{}
-        << QStringList{};
+        << Treatment::Quarantine << "FILE1.VIR, locked" << QStringList{}
+        << QStringList{"Cannot create folder \"{cwd}/Viruses/Ar1/File1.vir\". {lock}."} << QStringList{};
 
     QTest::newRow("cure: the detection replaced by a link to the user's file")
         << Treatment::Cure << "detection becomes a link" << QStringList{} << QStringList{"File not found."} << noCure;
@@ -460,8 +459,6 @@ void HostileTreesTest::treatmentInAHostileTree()
     ::alarm(0);
 
     const int lockError = h.lock ? h.lock->error() : 0;
-    for (QString &message : messages)
-        message.replace("{lock}", shellReasonText(lockError));
     for (QString &error : errors)
         error.replace("{cwd}", f.currentFolder()).replace("{lock}", systemErrorText(lockError));
     QCOMPARE(f.dialogs.messages(), messages);

@@ -74,6 +74,7 @@ private slots:
     void moveIntoFolder_data();
     void moveIntoFolder();
     void destinationThatIsNoFolder();
+    void destinationTakenByItsExactNames();
     void acrossFileSystems();
     void acrossFileSystemsFailingMidway();
     void acrossFileSystemsKilledMidway();
@@ -223,6 +224,22 @@ void ShellOpsTest::destinationThatIsNoFolder()
     QCOMPARE(contentOf(c + "/Copy.exe"), QByteArray("v"));
     QCOMPARE(contentOf(c + "/Q"), QByteArray("a file"));
     QVERIFY(entriesOf(elsewhere.path()).isEmpty());
+}
+
+// A destination folder is made by the very names the request gives: one
+// that differs in letter case is someone else's, and nothing goes into it.
+void ShellOpsTest::destinationTakenByItsExactNames()
+{
+    OrvexFixture f;
+    const QString c = f.drive('C');
+    f.createFile(c + "/Copy.exe", "v");
+    f.createFile(f.currentFolder() + "/VIRUSES/Ar1/FILE1.VIR/notes.txt", "the user's");
+
+    QCOMPARE(run(kShellMove, {c + "/Copy.exe"}, {"Viruses\\Ar1\\File1.vir"}, 8), kShellOk);
+    QVERIFY(f.dialogs.messages().isEmpty());
+    QCOMPARE(contentOf(f.currentFolder() + "/Viruses/Ar1/File1.vir/Copy.exe"), QByteArray("v"));
+    QCOMPARE(entriesOf(f.currentFolder() + "/VIRUSES/Ar1/FILE1.VIR"), QStringList{"notes.txt"});
+    QCOMPARE(entriesOf(f.currentFolder() + "/VIRUSES/Ar1"), QStringList{"FILE1.VIR"});
 }
 
 void ShellOpsTest::acrossFileSystems()

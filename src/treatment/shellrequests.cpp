@@ -80,7 +80,13 @@ void TForm1::JvXPBar2Items0Click(QObject *)
     const HostPath ar1 = viruses.child("Ar1");
     makeOwnFolder(viruses);
     makeOwnFolder(ar1);
-    requireOwnFolder(ar1.child("File1.vir"));
+    // The last level too, while there is something to move into it: when it
+    // cannot be made, the reason is told as for the two above.
+    FolderHandle foundIn;
+    if (foundIn.open(found.parent()) == 0 && foundIn.kindOf(found.name()) != EntryKind::Missing)
+        makeOwnFolder(ar1.child("File1.vir"));
+    else
+        requireOwnFolder(ar1.child("File1.vir"));
     // The second name is normally not there and the shell passes it over;
     // when something has that name, it was never found by a scan and stays.
     const QString second = n.left(255) + QLatin1Char('2');
