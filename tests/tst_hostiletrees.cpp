@@ -171,6 +171,15 @@ void markedFilesIn(Hostile &h, int flag)
     h.flag(h.c + "/Copy.exe/sub", flag);
 }
 
+void hiddenSubfolder(Hostile &h)
+{
+    h.foundBecomesFolder();
+    h.file(h.c + "/Copy.exe/h/inner.exe", "inner");
+    QString reason;
+    if (!FileSetAttr(QFile::decodeName(h.c + "/Copy.exe/h"), faHidden, &reason))
+        h.skip = "cannot set attributes here: " + reason;
+}
+
 void appendOnlySubfolder(Hostile &h)
 {
     markedFilesIn(h, FS_APPEND_FL);
@@ -301,6 +310,7 @@ const QMap<QString, Stages> &layouts()
         {"bind mount inside", {nullptr, bindMountInside}},
         {"tmpfs inside", {nullptr, tmpfsInside}},
         {"tmpfs at the found name", {nullptr, tmpfsAtTheFoundName}},
+        {"hidden subfolder", {nullptr, hiddenSubfolder}},
         {"append-only subfolder", {nullptr, appendOnlySubfolder}},
         {"immutable subfolder", {nullptr, immutableSubfolder}},
         {"VIRUSES", {nullptr, twinVIRUSES}},
@@ -372,6 +382,9 @@ void HostileTreesTest::treatmentInAHostileTree_data()
         << QStringList{} << QStringList{};
     const QStringList subStays{"Could NOT delete C:\\Copy.exe\\sub\\plain.exe",
                                "Could NOT delete C:\\Copy.exe\\sub\\ro.exe", notDeleted};
+    QTest::newRow("delete: a hidden subfolder, which stays hidden")
+        << Treatment::Delete << "hidden subfolder" << QStringList{"Could NOT delete C:\\Copy.exe\\h", notDeleted}
+        << QStringList{} << junkGone;
     QTest::newRow("delete: an append-only subfolder with a marked file")
         << Treatment::Delete << "append-only subfolder" << subStays << QStringList{} << junkGone;
     QTest::newRow("delete: an immutable subfolder with a marked file")
