@@ -5,6 +5,7 @@
 #include "fixture.h"
 #include "killedchild.h"
 #include "filesizelimit.h"
+#include "lockedfolder.h"
 
 #include "platform/files.h"
 #include "platform/shellops.h"
@@ -19,6 +20,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,6 +74,7 @@ private slots:
     void moveIntoFolder_data();
     void moveIntoFolder();
     void destinationThatIsNoFolder();
+    void destinationTakenByItsExactNames();
     void acrossFileSystems();
     void acrossFileSystemsFailingMidway();
     void acrossFileSystemsKilledMidway();
@@ -78,6 +82,9 @@ private slots:
     void acrossFileSystemsFromSpecialFiles();
     void acrossFileSystemsSourceChanging_data();
     void acrossFileSystemsSourceChanging();
+    void acrossFileSystemsRefused_data();
+    void acrossFileSystemsRefused();
+    void aFilePutAtTheSourcesNameStays();
     void toARealSecondFileSystem();
     void progressAndCancel();
 };
@@ -219,12 +226,31 @@ void ShellOpsTest::destinationThatIsNoFolder()
     QVERIFY(entriesOf(elsewhere.path()).isEmpty());
 }
 
+// A destination folder is made by the very names the request gives: one
+// that differs in letter case is someone else's, and nothing goes into it.
+void ShellOpsTest::destinationTakenByItsExactNames()
+{
+    OrvexFixture f;
+    const QString c = f.drive('C');
+    f.createFile(c + "/Copy.exe", "v");
+    f.createFile(f.currentFolder() + "/VIRUSES/Ar1/FILE1.VIR/notes.txt", "the user's");
+
+    QCOMPARE(run(kShellMove, {c + "/Copy.exe"}, {"Viruses\\Ar1\\File1.vir"}, 8), kShellOk);
+    QVERIFY(f.dialogs.messages().isEmpty());
+    QCOMPARE(contentOf(f.currentFolder() + "/Viruses/Ar1/File1.vir/Copy.exe"), QByteArray("v"));
+    QCOMPARE(entriesOf(f.currentFolder() + "/VIRUSES/Ar1/FILE1.VIR"), QStringList{"notes.txt"});
+    QCOMPARE(entriesOf(f.currentFolder() + "/VIRUSES/Ar1"), QStringList{"FILE1.VIR"});
+}
+
 void ShellOpsTest::acrossFileSystems()
 {
     OrvexFixture f;
     const QString c = f.drive('C');
     const QByteArray content = blockOf(qint64(3) * 1024 * 1024 + 17, 'v');
     f.createFile(c + "/Copy.exe", content);
+    // A time of its own, to the nanosecond, that the copy must keep.
+    const struct timespec times[2] = {{1700000000, 123456789}, {1600000000, 987654321}};
+    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(c + "/Copy.exe").constData(), times, 0) == 0);
     QVERIFY(::chmod(QFile::encodeName(c + "/Copy.exe").constData(), 0444) == 0);
     f.createFile(c + "/link-target", "t");
     QVERIFY(QFile::link(c + "/link-target", c + "/Host.exe"));
@@ -241,6 +267,10 @@ void ShellOpsTest::acrossFileSystems()
     QCOMPARE(entriesOf(folder), (QStringList{"Copy.exe", "Host.exe"}));
     QCOMPARE(contentOf(folder + "/Copy.exe"), content);
     QCOMPARE(FileGetAttr(folder + "/Copy.exe"), faArchive | faReadOnly);
+    struct stat moved;
+    QVERIFY(::stat(QFile::encodeName(folder + "/Copy.exe").constData(), &moved) == 0);
+    QCOMPARE(moved.st_mtim.tv_sec, times[1].tv_sec);
+    QCOMPARE(moved.st_mtim.tv_nsec, times[1].tv_nsec);
     // A link goes as a link, still leading where it led.
     QCOMPARE(QFileInfo(folder + "/Host.exe").symLinkTarget(), c + "/link-target");
     QCOMPARE(entriesOf(c), (QStringList{"link-target"}));
@@ -321,6 +351,9 @@ void ShellOpsTest::acrossFileSystemsSourceChanging_data()
     QTest::newRow("unchanged") << "never" << true;
     QTest::newRow("grows at its last read") << "last read" << false;
     QTest::newRow("grows while the copy is flushed") << "flush" << false;
+    // Same size, and most likely the same second: only the nanoseconds of
+    // its change time tell.
+    QTest::newRow("rewritten in place at its last read") << "rewrite" << false;
 }
 
 void ShellOpsTest::acrossFileSystemsSourceChanging()
@@ -338,10 +371,17 @@ void ShellOpsTest::acrossFileSystemsSourceChanging()
         QVERIFY(file.open(QIODevice::Append));
         file.write("more");
     };
+    const auto rewrite = [&] {
+        QFile file(c + "/Copy.exe");
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.write("w");
+    };
     int blocks = 0;
     shellSeams().blockCopied = [&] {
         if (++blocks == 3 && when == "last read")
             append();
+        if (blocks == 3 && when == "rewrite")
+            rewrite();
     };
     QStringList order;
     writerSeams().flushing = [&] {
@@ -367,7 +407,7 @@ void ShellOpsTest::acrossFileSystemsSourceChanging()
             f.dialogs.messages(),
             QStringList{
                 QString("Не удается переместить файл \"%1/Copy.exe\": файл изменился во время копирования.").arg(c)});
-        QCOMPARE(contentOf(c + "/Copy.exe"), content + "more");
+        QCOMPARE(contentOf(c + "/Copy.exe"), when == "rewrite" ? "w" + content.mid(1) : content + "more");
         QCOMPARE(entriesOf(c + "/Q"), QStringList());
     }
 }
@@ -402,6 +442,74 @@ void ShellOpsTest::acrossFileSystemsKilledMidway()
 
     QCOMPARE(contentOf(c + "/Copy.exe"), content);
     QCOMPARE(entriesOf(c + "/Q"), QStringList());
+}
+
+void ShellOpsTest::acrossFileSystemsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message"); // "{}" the drive's folder, "{lock}" the reason
+    QTest::newRow("a folder")
+        << "folder"
+        << "Не удается переместить файл \"{}/Copy.exe\": папку нельзя переместить на другой диск.";
+    QTest::newRow("a source that cannot be removed") << "locked"
+                                                     << "Не удается переместить файл \"{}/Copy.exe\": {lock}.";
+}
+
+// What cannot go to another disk stays where it is, whole, and nothing of
+// it is left in the quarantine folder.
+void ShellOpsTest::acrossFileSystemsRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+
+    OrvexFixture f;
+    const QString c = f.drive('C');
+    const QByteArray content = blockOf(2 * 1024 * 1024 + 5, 'v');
+    const QString source = kind == "folder" ? c + "/Copy.exe/inner.exe" : c + "/Copy.exe";
+    f.createFile(source, content);
+    shellSeams().moveEntry = [](const QString &, const QString &) { return EXDEV; };
+    std::unique_ptr<LockedFolder> lock;
+    if (kind == "locked") {
+        lock = std::make_unique<LockedFolder>(c);
+        if (!lock->locked())
+            QSKIP("cannot lock a folder here");
+    }
+
+    const int result = run(kShellMove, {c + "/Copy.exe"}, {"Viruses\\Ar1\\File1.vir"}, 8);
+    const int reason = lock ? lock->error() : 0;
+    lock.reset();
+
+    QCOMPARE(result, kShellFailed);
+    QCOMPARE(f.dialogs.messages(),
+             QStringList{QString(message).replace("{}", c).replace("{lock}", shellReasonText(reason))});
+    QCOMPARE(contentOf(source), content);
+    QCOMPARE(entriesOf(f.currentFolder() + "/Viruses/Ar1/File1.vir"), QStringList());
+    QCOMPARE(entriesOf(c), QStringList{"Copy.exe"});
+}
+
+// Once the source is checked, a file that anyone puts at its name is
+// another file: it stays.
+void ShellOpsTest::aFilePutAtTheSourcesNameStays()
+{
+    OrvexFixture f;
+    const QString c = f.drive('C');
+    const QByteArray content = blockOf(2 * 1024 * 1024 + 5, 'v');
+    f.createFile(c + "/Copy.exe", content);
+    f.createFile(c + "/newcomer", "newcomer");
+    shellSeams().moveEntry = [](const QString &, const QString &) { return EXDEV; };
+    int seen = 0;
+    shellSeams().removingSource = [&](const QString &host) {
+        ++seen;
+        QCOMPARE(host, c + "/Copy.exe");
+        QVERIFY(::rename(QFile::encodeName(c + "/newcomer").constData(), QFile::encodeName(host).constData()) == 0);
+    };
+
+    QCOMPARE(run(kShellMove, {c + "/Copy.exe"}, {"Q"}, 8), kShellOk);
+    QCOMPARE(seen, 1);
+    QVERIFY(f.dialogs.messages().isEmpty());
+    QCOMPARE(contentOf(f.currentFolder() + "/Q/Copy.exe"), content);
+    QCOMPARE(contentOf(c + "/Copy.exe"), QByteArray("newcomer"));
+    QCOMPARE(entriesOf(c), QStringList{"Copy.exe"});
 }
 
 void ShellOpsTest::toARealSecondFileSystem()

@@ -851,13 +851,18 @@ void TreatmentTest::vanishedDetectionHasNoLookAlike()
 void TreatmentTest::cureOfASpecialFile_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("a FIFO") << "fifo";
-    QTest::newRow("a link to an endless device") << "device link";
+    QTest::addColumn<QString>("error");
+    QTest::newRow("a FIFO") << "fifo"
+                            << "Not a file: a device or a pipe.";
+    // Never read through: the link stands where the found file was.
+    QTest::newRow("a link to an endless device") << "device link"
+                                                 << "File not found.";
 }
 
 void TreatmentTest::cureOfASpecialFile()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, error);
 
     Scanned s;
     const QByteArray copy = QFile::encodeName(s.copy);
@@ -873,7 +878,7 @@ void TreatmentTest::cureOfASpecialFile()
         press(Treatment::Cure, Via::SideBar);
         ::alarm(0);
     }
-    QCOMPARE(s.f.dialogs.errors(), QStringList{"Not a file: a device or a pipe."});
+    QCOMPARE(s.f.dialogs.errors(), QStringList{error});
     QCOMPARE(entriesOf(s.f.programFolder() + "/Cureds"), QStringList());
 }
 

@@ -224,7 +224,8 @@ FileError copyWhole(const Bytes &from, const Bytes &to, Progress &progress, stru
     } source{in};
     if (::fstat(in, &opened) != 0)
         return FileError::fromErrno();
-    if (!S_ISREG(opened.st_mode))
+    // A file the kernel makes up as it is read may never end.
+    if (!S_ISREG(opened.st_mode) || detail::onPseudoFileSystem(in))
         return FileError::notARegularFile();
     ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
 
@@ -289,6 +290,32 @@ FileError copyEntry(const Bytes &from, const Bytes &to, Progress &progress, stru
     return copyWhole(from, to, progress, opened);
 }
 
+// Removes the source of a finished copy, and only it: taken first from its
+// name to one of our own beside it, then looked at there, so that a file put
+// at its name meanwhile, by anyone, is never what goes. Anything else found
+// under our name is given its name back.
+FileError removeCopiedSource(const Bytes &from, const struct stat &copied)
+{
+    const Bytes aside =
+        join(parentOf(from), "." + nameOf(from).left(200) + kTemporaryMark + Bytes::number(quint64(::getpid())) + "-" +
+                                 Bytes::number(qint64(copied.st_ino), 36));
+    if (const int error = detail::renameNoReplace(from, aside))
+        return FileError(error);
+    struct stat there;
+    if (::lstat(aside.constData(), &there) != 0 || there.st_dev != copied.st_dev || there.st_ino != copied.st_ino) {
+        detail::renameNoReplace(aside, from);
+        return FileError::sourceChanged();
+    }
+    if (shellSeams().removingSource)
+        shellSeams().removingSource(hostText(from));
+    if (::unlink(aside.constData()) != 0) {
+        const FileError removal = FileError::fromErrno();
+        detail::renameNoReplace(aside, from);
+        return removal;
+    }
+    return {};
+}
+
 FileError moveEntry(const Bytes &from, const Bytes &to, Progress &progress)
 {
     const FileError error(shellSeams().moveEntry ? shellSeams().moveEntry(hostText(from), hostText(to))
@@ -300,14 +327,9 @@ FileError moveEntry(const Bytes &from, const Bytes &to, Progress &progress)
     struct stat copied;
     if (const FileError failed = copyEntry(from, to, progress, copied))
         return failed;
-    struct stat now;
-    if (::lstat(from.constData(), &now) != 0 || now.st_dev != copied.st_dev || now.st_ino != copied.st_ino) {
+    if (const FileError removal = removeCopiedSource(from, copied)) {
         ::unlink(to.constData());
-        return FileError::sourceChanged();
-    }
-    if (::unlink(from.constData()) != 0) {
-        const FileError removal = FileError::fromErrno();
-        ::unlink(to.constData());
+        syncFolderOf(to);
         return removal;
     }
     syncFolderOf(from);
@@ -414,7 +436,10 @@ int gatherSources(ShellFileRequest &request, const QString &verb, const QStringL
 int prepareDestination(ShellFileRequest &request, const QString &verb, const QString &destinationName,
                        Bytes &destination)
 {
-    const std::optional<Bytes> host = hostOf(destinationName);
+    // Each of its folders by the very name the request gives: one that
+    // differs in letter case is someone else's.
+    const std::optional<QString> exact = exactHostPathOf(destinationName);
+    const std::optional<Bytes> host = exact ? std::optional<Bytes>(hostBytes(*exact)) : std::nullopt;
     if (!host) {
         tell(request,
              QStringLiteral("Не удается создать папку %1: %2.").arg(quoted(destinationName), shellReasonText(EINVAL)));

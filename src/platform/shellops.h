@@ -73,6 +73,9 @@ struct ShellSeams {
     std::function<int(const QString &fromHost, const QString &toHost)> moveEntry;
     // Runs after each block that a copy wrote.
     std::function<void()> blockCopied;
+    // Runs when the source of a move to another file system has been
+    // checked and is about to go.
+    std::function<void(const QString &sourceHost)> removingSource;
 };
 ShellSeams &shellSeams();
 

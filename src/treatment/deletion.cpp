@@ -12,10 +12,33 @@ using namespace platform;
 
 namespace {
 
+void tellNotDeleted(const QString &full)
+{
+    dialogs().showMessage(Form1, QStringLiteral("Could NOT delete ") + full);
+}
+
+// A file, a link, or a folder with a further mark, which goes as a file
+// would. What stays keeps the marks it had.
+void deleteAsFile(const FolderHandle &folder, const FolderEntry &rec, const QString &full)
+{
+    // A file with other names shares its marks with them: removing one name
+    // here depends on the folder alone, so they stay.
+    EntryMarks marks;
+    if (rec.attributes != faArchive && folder.linkCountOf(rec.name) == 1) {
+        marks = folder.marksOf(rec.name);
+        folder.setAttributes(rec.name, faArchive);
+    }
+    if (folder.deleteFile(rec.name) == 0)
+        return;
+    folder.restoreMarks(rec.name, marks);
+    tellNotDeleted(full);
+}
+
 // The walk through a folder held open: every entry by its stored bytes, each
 // examined and removed through the handle of the folder that holds it, a
-// subfolder entered through that handle, never through a link. `path` is the
-// folder's path as messages name it.
+// subfolder entered through that handle, never through a link, and never
+// into another mount: what is mounted there is not this folder's to delete.
+// `path` is the folder's path as messages name it.
 void deleteWithin(const FolderHandle &folder, const QString &path)
 {
     // The search "path\*.*" for any attribute: every name, none left out.
@@ -24,24 +47,23 @@ void deleteWithin(const FolderHandle &folder, const QString &path)
         if (rec.attributes & excluded)
             continue;
         const QString full = path + QLatin1Char('\\') + shownText(hostText(rec.name));
+        if (folder.isMountPoint(rec.name)) {
+            tellNotDeleted(full);
+            continue;
+        }
         // Equality, not a bit test: a folder with any further attribute,
         // and a link (reparse point), are taken as files.
-        if (rec.attributes == faDirectory) {
-            FolderHandle sub;
-            if (folder.openChild(rec.name, sub) == 0) {
-                deleteWithin(sub, full);
-                sub = FolderHandle();
-                folder.removeFolder(rec.name);
-            } else {
-                dialogs().showMessage(Form1, QStringLiteral("Could NOT delete ") + full);
-            }
+        if (rec.attributes != faDirectory) {
+            deleteAsFile(folder, rec, full);
+            continue;
+        }
+        FolderHandle sub;
+        if (folder.openChild(rec.name, sub) == 0) {
+            deleteWithin(sub, full);
+            sub = FolderHandle();
+            folder.removeFolder(rec.name);
         } else {
-            // A file with other names shares its marks with them: removing
-            // one name here depends on the folder alone, so they stay.
-            if (rec.attributes != faArchive && folder.linkCountOf(rec.name) == 1)
-                folder.setAttributes(rec.name, faArchive);
-            if (folder.deleteFile(rec.name) != 0)
-                dialogs().showMessage(Form1, QStringLiteral("Could NOT delete ") + full);
+            tellNotDeleted(full);
         }
     }
 }
@@ -54,6 +76,10 @@ bool DeleteFolderTree(const HostPath &folder)
     FolderHandle above;
     if (above.open(parent) != 0)
         return entryKindOf(folder) != EntryKind::Folder;
+    if (above.isMountPoint(folder.name())) {
+        tellNotDeleted(folder.windowsText());
+        return false;
+    }
     FolderHandle own;
     if (above.openChild(folder.name(), own) == 0) {
         deleteWithin(own, folder.windowsText());
@@ -104,17 +130,21 @@ bool deleteFoundFile(const HostPath &found)
     case EntryKind::File:
         break;
     }
-    // A file with other names keeps its marks: they are theirs too.
+    // A file with other names keeps its marks: they are theirs too. One
+    // mounted here from elsewhere is not this folder's.
+    if (folder.isMountPoint(name))
+        return false;
     if (folder.linkCountOf(name) > 1)
         return folder.deleteFile(name) == 0;
-    const int before = folder.attributesOf(name);
-    if (before != faArchive)
+    EntryMarks marks;
+    if (folder.attributesOf(name) != faArchive) {
+        marks = folder.marksOf(name);
         folder.setAttributes(name, faArchive);
+    }
     if (folder.deleteFile(name) == 0)
         return true;
     // It stays: then as it was found.
-    if (before >= 0 && before != faArchive)
-        folder.setAttributes(name, before);
+    folder.restoreMarks(name, marks);
     return false;
 }
 

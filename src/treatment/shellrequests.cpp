@@ -73,18 +73,20 @@ void TForm1::JvXPBar2Items0Click(QObject *)
         return;
     const QString n = found.keptText();
     // A link planted for one of the program's own folders would send the
-    // detection elsewhere, and nothing is made through one: nothing moves
-    // then.
-    // Made and looked at by their exact names, so that the request's
-    // "Viruses\Ar1\File1.vir" finds these very folders, never ones that
-    // differ in letter case.
+    // detection elsewhere, and a folder that differs in letter case is the
+    // user's: each level by its exact name or nothing moves. The request's
+    // "Viruses\Ar1\File1.vir" then finds these very folders.
     const HostPath viruses = currentFolderPath().child("Viruses");
     const HostPath ar1 = viruses.child("Ar1");
-    CreateOwnDir(viruses);
-    requireOwnFolder(viruses);
-    CreateOwnDir(ar1);
-    requireOwnFolder(ar1);
-    requireOwnFolder(ar1.child("File1.vir"));
+    makeOwnFolder(viruses);
+    makeOwnFolder(ar1);
+    // The last level too, while there is something to move into it: when it
+    // cannot be made, the reason is told as for the two above.
+    FolderHandle foundIn;
+    if (foundIn.open(found.parent()) == 0 && foundIn.kindOf(found.name()) != EntryKind::Missing)
+        makeOwnFolder(ar1.child("File1.vir"));
+    else
+        requireOwnFolder(ar1.child("File1.vir"));
     // The second name is normally not there and the shell passes it over;
     // when something has that name, it was never found by a scan and stays.
     const QString second = n.left(255) + QLatin1Char('2');

@@ -241,6 +241,19 @@ void requireOwnFolder(const HostPath &path)
         QStringLiteral("Cannot create folder \"%1\". It is a link to another place").arg(shownText(path.keptText())));
 }
 
+void makeOwnFolder(const HostPath &folder)
+{
+    requireOwnFolder(folder);
+    if (ownFolderError(folder) == 0)
+        return;
+    int error = ownFolderError(folder.parent());
+    if (error == 0 && ::mkdir(folder.c_str(), 0777) != 0)
+        error = errno;
+    if (error != 0)
+        throw Error(QStringLiteral("Cannot create folder \"%1\". %2")
+                        .arg(shownText(folder.keptText()), systemErrorText(error)));
+}
+
 bool DirectoryExists(const QString &path)
 {
     const detail::Resolved resolved = detail::resolve(path);

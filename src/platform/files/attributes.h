@@ -48,5 +48,10 @@ bool DirectoryExists(const QString &path);
 // be: whatever needs it fails in its own way.
 void requireOwnFolder(const QString &path);
 void requireOwnFolder(const HostPath &path);
+// Makes `folder`, one the program keeps for itself, by its exact name when
+// it is missing, and makes sure it is then a real folder reached through no
+// link: throws the link error above, or Error("Cannot create folder \"%s\".
+// %s") with the system's reason when it cannot be made.
+void makeOwnFolder(const HostPath &folder);
 
 } // namespace platform

@@ -11,7 +11,10 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace platform {
@@ -51,7 +54,89 @@ EntryKind kindOfStat(const struct stat &st)
     return EntryKind::Special;
 }
 
+// A path of the mount table, which writes a blank, a tab, a line break and
+// a backslash as a backslash and three octal digits.
+Bytes unescaped(const Bytes &field)
+{
+    Bytes out;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const auto octal = [&](qsizetype at) {
+            return at < field.size() && field.at(at) >= '0' && field.at(at) <= '7';
+        };
+        if (field.at(i) == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
+            out += char((field.at(i + 1) - '0') * 64 + (field.at(i + 2) - '0') * 8 + (field.at(i + 3) - '0'));
+            i += 3;
+        } else {
+            out += field.at(i);
+        }
+    }
+    return out;
+}
+
+// Where a mount starts, as the mount table of this process lists them:
+// for kernels that cannot tell the mount of a file by itself.
+bool listedAsMountPoint(const Bytes &path)
+{
+    // The table has no size to go by: read until it ends.
+    const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    Bytes table;
+    char block[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fd, block, sizeof block)) > 0)
+        table.append(block, n);
+    ::close(fd);
+    for (const QByteArray &line : table.split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() >= 5 && unescaped(fields.at(4)) == path)
+            return true;
+    }
+    return false;
+}
+
+// The path a descriptor stands for, through /proc; empty when unknown.
+Bytes pathOfDescriptor(int fd)
+{
+    QByteArray real(4096, Qt::Uninitialized);
+    const ssize_t n = ::readlink(("/proc/self/fd/" + Bytes::number(fd)).constData(), real.data(), size_t(real.size()));
+    return n > 0 ? real.left(n) : Bytes();
+}
+
+std::optional<QByteArray> rawDosAttrib(const Bytes &inode)
+{
+    char buffer[256];
+    const ssize_t length = ::getxattr(inode.constData(), detail::kDosAttribName, buffer, sizeof buffer);
+    if (length < 0)
+        return std::nullopt;
+    return QByteArray(buffer, length);
+}
+
 } // namespace
+
+namespace detail {
+
+bool onPseudoFileSystem(int fd)
+{
+    struct statfs fs;
+    if (::fstatfs(fd, &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case 0x62656570: // configfs
+    case SECURITYFS_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace detail
 
 HostPath HostPath::fromBytes(QByteArray bytes)
 {
@@ -155,7 +240,8 @@ FolderHandle::~FolderHandle()
         ::close(m_fd);
 }
 
-FolderHandle::FolderHandle(FolderHandle &&other) noexcept : m_fd(other.m_fd), m_path(std::move(other.m_path))
+FolderHandle::FolderHandle(FolderHandle &&other) noexcept
+    : m_fd(other.m_fd), m_path(std::move(other.m_path)), m_mount(other.m_mount)
 {
     other.m_fd = -1;
 }
@@ -167,6 +253,7 @@ FolderHandle &FolderHandle::operator=(FolderHandle &&other) noexcept
             ::close(m_fd);
         m_fd = other.m_fd;
         m_path = std::move(other.m_path);
+        m_mount = other.m_mount;
         other.m_fd = -1;
     }
     return *this;
@@ -293,6 +380,113 @@ int FolderHandle::deleteFile(QByteArrayView name) const
 int FolderHandle::removeFolder(QByteArrayView name) const
 {
     return ::unlinkat(m_fd, name.toByteArray().constData(), AT_REMOVEDIR) == 0 ? 0 : errno;
+}
+
+bool FolderHandle::isMountPoint(QByteArrayView name) const
+{
+    struct statx entry;
+    if (!m_mount.known) {
+        struct statx own;
+        if (::statx(m_fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &own) != 0)
+            return false;
+        m_mount = {true, own.stx_dev_major, own.stx_dev_minor, (own.stx_mask & STATX_MNT_ID) != 0, own.stx_mnt_id};
+    }
+    if (::statx(m_fd, name.toByteArray().constData(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &entry) != 0)
+        return false;
+    // A link is no mount of its own, and is never gone through.
+    if (S_ISLNK(entry.stx_mode))
+        return false;
+    if (m_mount.major != entry.stx_dev_major || m_mount.minor != entry.stx_dev_minor)
+        return true;
+    // The same file system bound here from elsewhere has the device of its
+    // folder: only the mount tells them apart.
+    if (m_mount.hasId && (entry.stx_mask & STATX_MNT_ID))
+        return m_mount.id != entry.stx_mnt_id;
+    const Bytes folder = haveProc() ? pathOfDescriptor(m_fd) : m_path.bytes();
+    return !folder.isEmpty() && listedAsMountPoint(detail::join(folder, name));
+}
+
+EntryMarks FolderHandle::marksOf(QByteArrayView name) const
+{
+    EntryMarks marks;
+    struct stat st;
+    if (!statAt(m_fd, name, st) || (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) || !haveProc())
+        return marks;
+    const int fd = ::openat(m_fd, name.toByteArray().constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return marks;
+    marks.known = true;
+    marks.mode = st.st_mode & 07777;
+    marks.dosAttrib = rawDosAttrib("/proc/self/fd/" + Bytes::number(fd));
+    ::close(fd);
+    return marks;
+}
+
+int FolderHandle::restoreMarks(QByteArrayView name, const EntryMarks &marks) const
+{
+    if (!marks.known)
+        return 0;
+    const int fd = ::openat(m_fd, name.toByteArray().constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const Bytes inode = "/proc/self/fd/" + Bytes::number(fd);
+    int error = 0;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))) {
+        error = errno ? errno : EPERM;
+    } else {
+        // The attribute wants write permission: given first, the saved mode
+        // after.
+        ::chmod(inode.constData(), (st.st_mode & 07777) | S_IWUSR);
+        if (rawDosAttrib(inode) != marks.dosAttrib) {
+            const int written = marks.dosAttrib
+                                    ? ::setxattr(inode.constData(), detail::kDosAttribName,
+                                                 marks.dosAttrib->constData(), size_t(marks.dosAttrib->size()), 0)
+                                    : ::removexattr(inode.constData(), detail::kDosAttribName);
+            if (written != 0 && errno != ENODATA)
+                error = errno;
+        }
+        if (::chmod(inode.constData(), marks.mode) != 0 && !error)
+            error = errno;
+    }
+    ::close(fd);
+    return error;
+}
+
+int FolderHandle::openForReading(QByteArrayView name) const
+{
+    const QByteArray entryName = name.toByteArray();
+    struct stat st;
+    if (!statAt(m_fd, name, st))
+        return -1;
+    // A link now stands where the file was: what it leads to was never found.
+    if (!S_ISREG(st.st_mode)) {
+        if (S_ISLNK(st.st_mode))
+            errno = ENOENT;
+        else
+            errno = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+        return -1;
+    }
+    const int fd = ::openat(m_fd, entryName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ELOOP)
+            errno = ENOENT;
+        return -1;
+    }
+    struct stat opened;
+    int error = 0;
+    const bool failed = ::fstat(fd, &opened) != 0 ||
+                        (S_ISREG(opened.st_mode) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0);
+    if (failed)
+        error = errno;
+    else if (!S_ISREG(opened.st_mode) || detail::onPseudoFileSystem(fd))
+        error = S_ISDIR(opened.st_mode) ? EISDIR : ENXIO;
+    if (error) {
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace platform

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <sys/types.h>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -63,6 +64,15 @@ EntryKind entryKindOf(const HostPath &path);
 // one that is no folder, or the errno of a level that is not there.
 int ownFolderError(const HostPath &folder);
 
+// The marks of an entry exactly as they stand: its permissions and its DOS
+// attribute as stored (or that it has none), so that what stays after a
+// failed removal can be given back just what it had.
+struct EntryMarks {
+    bool known = false;
+    mode_t mode = 0;
+    std::optional<QByteArray> dosAttrib;
+};
+
 struct FolderEntry {
     QByteArray name;    // the stored bytes
     int attributes = 0; // the attribute word, as FileGetAttr gives it
@@ -103,9 +113,30 @@ public:
     // Removes an empty subfolder. 0 or an errno value.
     int removeFolder(QByteArrayView name) const;
 
+    // Whether the entry is where another mount starts: another device, or
+    // the same file system bound here from elsewhere. Nothing in it belongs
+    // to this folder.
+    bool isMountPoint(QByteArrayView name) const;
+    // The marks of a file or folder entry, and the same put back.
+    EntryMarks marksOf(QByteArrayView name) const;
+    int restoreMarks(QByteArrayView name, const EntryMarks &marks) const;
+    // Opens a regular file of this folder for reading, never through a link
+    // and never waiting on it: the descriptor, or -1 with errno set (ENOENT
+    // for a link, ENXIO for a FIFO, device or socket, or a file the kernel
+    // makes up on one of its pseudo file systems, EISDIR for a folder).
+    int openForReading(QByteArrayView name) const;
+
 private:
     int m_fd = -1;
     HostPath m_path;
+    // The folder's own device and mount, looked up once for all its entries.
+    struct Mount {
+        bool known = false;
+        unsigned major = 0, minor = 0;
+        bool hasId = false;
+        unsigned long long id = 0;
+    };
+    mutable Mount m_mount;
 };
 
 } // namespace platform

@@ -88,6 +88,11 @@ inline constexpr char kDosAttribName[] = "user.DOSATTRIB";
 // Whether a folder is where its path says, reached through no link.
 bool reachedWithoutLinks(const Bytes &folder);
 
+// Whether an open file lies on one of the kernel's pseudo file systems
+// (proc, sysfs, debugfs, tracefs, cgroup, configfs, securityfs), whose
+// "regular files" are made up as they are read and may never end.
+bool onPseudoFileSystem(int fd);
+
 // Moves an entry within its file system without ever replacing one: 0 or
 // an errno value.
 int renameNoReplace(const Bytes &from, const Bytes &to);

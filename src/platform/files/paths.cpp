@@ -585,6 +585,17 @@ std::optional<QString> hostPathOf(const QString &path)
     return hostText(resolved.host);
 }
 
+std::optional<QString> exactHostPathOf(const QString &path)
+{
+    const detail::Location location = detail::locate(path);
+    if (location.error)
+        return std::nullopt;
+    detail::Bytes host = location.root;
+    for (const QString &part : location.parts)
+        host = detail::join(host, hostBytes(part));
+    return hostText(host);
+}
+
 QString windowsPathOf(const QString &hostPath)
 {
     detail::Bytes path = hostBytes(hostPath);

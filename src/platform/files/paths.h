@@ -39,6 +39,11 @@ QString shownText(QStringView text);
 // characters no file name may hold.
 std::optional<QString> hostPathOf(const QString &path);
 
+// The same with every part below the drive or the current folder taken as
+// written, never matched to a stored name that differs in letter case: for
+// a place the program makes and keeps for itself.
+std::optional<QString> exactHostPathOf(const QString &path);
+
 // The text the program would use for a host path: "C:\Data" for a path inside
 // a mapped drive (a drive root gives "C:\"; the drive with the most specific
 // target wins), the cleaned host path itself otherwise, and also when the

@@ -79,6 +79,9 @@ int openRegularForReading(const Bytes &host)
         error = errno;
     else if (!S_ISREG(st.st_mode))
         error = S_ISDIR(st.st_mode) ? EISDIR : NotARegularFile;
+    else if (detail::onPseudoFileSystem(fd))
+        // Made up by the kernel as it is read, maybe without end.
+        error = NotARegularFile;
     if (error) {
         ::close(fd);
         errno = error;
@@ -192,9 +195,15 @@ FileError BlockReader::open(const HostPath &path)
     close();
     if (path.isEmpty())
         return FileError(ENOENT);
+    // Through the folder where it was found, reached by no link that was not
+    // on its way then: a link standing there since, for the file or for a
+    // folder above it, leads to what was never found.
+    FolderHandle folder;
+    if (const int error = folder.open(path.parent()))
+        return FileError(error == ELOOP || error == ENOTDIR ? ENOENT : error);
     // A device or FIFO is refused without waiting on it: opening a FIFO
     // waits for a writer, and a device may never end.
-    m_fd = openRegularForReading(path.bytes());
+    m_fd = folder.openForReading(path.name());
     if (m_fd >= 0)
         return {};
     return errno == NotARegularFile ? FileError::notARegularFile() : FileError::fromErrno();

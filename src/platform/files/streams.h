@@ -7,7 +7,9 @@
 // through a link: a new file takes a link's place, and what the link leads
 // to is left alone. A FIFO, device or socket is never opened in a way that
 // could wait: reading, writing or replacing one fails at once with "No such
-// device or address" (ENXIO), and it is left where it stands.
+// device or address" (ENXIO), and it is left where it stands. A file of the
+// kernel's pseudo file systems (proc, sysfs, ...) is refused for reading the
+// same way: it is made up as it is read, and may never end.
 
 #include "platform/errortexts.h"
 
@@ -51,6 +53,9 @@ public:
     // also for a path that names no file at all, notARegularFile() for a
     // special file).
     FileError open(const QString &path);
+    // A file where a scan found it: through its folder, reached by no link
+    // that is not in the path itself, and never through a link standing at
+    // its name (ENOENT for either, as for a file that is gone).
     FileError open(const HostPath &path);
     // Reads up to count bytes, fewer only at the end of the file; returns
     // the count read, or -1, lastError() then telling why.
