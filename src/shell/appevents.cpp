@@ -12,16 +12,30 @@
 #include <QToolTip>
 #include <QWidget>
 
+namespace {
+
+// The hints' colours on the program's own palette; a change of the desktop's
+// theme puts the theme's back, so they are set again after one.
+void setHintPalette()
+{
+    QPalette pal = platform::ownPalette();
+    pal.setColor(QPalette::ToolTipBase, platform::toQColor(AppEvents::HintColor));
+    pal.setColor(QPalette::ToolTipText, Qt::black);
+    if (QToolTip::palette() != pal)
+        QToolTip::setPalette(pal);
+}
+
+} // namespace
+
 AppEvents::AppEvents(QObject *parent) : QObject(parent)
 {
-    QPalette pal = QToolTip::palette();
-    pal.setColor(QPalette::ToolTipBase, platform::toQColor(HintColor));
-    pal.setColor(QPalette::ToolTipText, Qt::black);
-    QToolTip::setPalette(pal);
+    setHintPalette();
 }
 
 bool AppEvents::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ThemeChange)
+        setHintPalette();
     if (event->type() != QEvent::ToolTip || !watched->isWidgetType())
         return QObject::eventFilter(watched, event);
     auto *widget = static_cast<QWidget *>(watched);
