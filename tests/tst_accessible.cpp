@@ -19,6 +19,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -154,20 +155,31 @@ private slots:
 
 void TestAccessible::progressControls_data()
 {
+    QTest::addColumn<QString>("style"); // the settings' progress style
     QTest::addColumn<QString>("control");
-    for (const char *name : {"VProgress", "Gauge1", "SpecialProgress1"})
-        QTest::newRow(name) << QString::fromLatin1(name);
+    QTest::newRow("Стандарт") << "RadioButton5"
+                              << "VProgress";
+    QTest::newRow("С процентом") << "RadioButton6"
+                                 << "Gauge1";
+    QTest::newRow("С градиентом") << "RadioButton7"
+                                  << "SpecialProgress1";
 }
 
-// The scan's progress reads as a value from 0 to 100 on whichever control
-// shows it, and every step is announced.
+// The scan's progress reads as a value from 0 to 100 on each control, and
+// every step is announced on the one the chosen style shows.
 void TestAccessible::progressControls()
 {
+    QFETCH(QString, style);
     QFETCH(QString, control);
     OrvexFixture fx;
     fx.start();
+    inSettings(fx, [style] {
+        Options->JvPageControl1->setActivePage(Options->TabSheet1);
+        auto *button = Options->findChild<QRadioButton *>(style);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    });
     auto *bar = Form1->findChild<platform::ProgressControl *>(control);
-    QVERIFY(bar);
+    QVERIFY(bar && bar->isVisible());
     QAccessibleInterface *i = iface(bar);
     QCOMPARE(i->role(), QAccessible::ProgressBar);
     QCOMPARE(i->text(QAccessible::Name), QStringLiteral("Ход сканирования"));
@@ -184,6 +196,13 @@ void TestAccessible::progressControls()
     QCOMPARE(value->currentValue().toInt(), 3);
     QCOMPARE(i->text(QAccessible::Value), QStringLiteral("3%"));
     QCOMPARE(listening.values(bar), (QVariantList{1, 2, 3}));
+    // The hidden two move in silence.
+    for (platform::ProgressControl *other : Form1->findChildren<platform::ProgressControl *>()) {
+        if (other == bar)
+            continue;
+        QCOMPARE(iface(other)->valueInterface()->currentValue().toInt(), 3);
+        QCOMPARE(listening.values(other), QVariantList());
+    }
 }
 
 // The protection-level bar in the monitor area reads its level, and the

@@ -337,6 +337,10 @@ void announceDescription(QWidget *w)
 
 void announceValue(QWidget *w, int value)
 {
+    // Only the progress control the chosen style shows is read out; the
+    // two hidden ones move along with it in silence.
+    if (!w->isVisible())
+        return;
     QAccessibleValueChangeEvent event(w, value);
     QAccessible::updateAccessibility(&event);
 }

@@ -9,6 +9,7 @@ namespace platform {
 // "Горит", "Не горит" or, for an active LED, "Мигает".
 QString lampStateText(const QWidget *lamp);
 void announceDescription(QWidget *w);
+// Said of a widget on screen only.
 void announceValue(QWidget *w, int value);
 
 } // namespace platform
