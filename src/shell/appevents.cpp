@@ -3,6 +3,7 @@
 #include "platform/colors.h"
 #include "platform/deferredicon.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QPainter>
@@ -25,6 +26,21 @@ void setHintPalette()
         QToolTip::setPalette(pal);
 }
 
+// A row of a list with a hint of its own (where a detection was found)
+// shows it as long as every other hint.
+bool showItemHint(QWidget *viewport, const QHelpEvent *help)
+{
+    auto *view = qobject_cast<QAbstractItemView *>(viewport->parentWidget());
+    if (!view || view->viewport() != viewport)
+        return false;
+    const QModelIndex index = view->indexAt(help->pos());
+    const QString hint = index.data(Qt::ToolTipRole).toString();
+    if (hint.isEmpty())
+        return false;
+    QToolTip::showText(help->globalPos(), hint, viewport, view->visualRect(index), AppEvents::HintHidePause);
+    return true;
+}
+
 } // namespace
 
 AppEvents::AppEvents(QObject *parent) : QObject(parent)
@@ -39,10 +55,10 @@ bool AppEvents::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::ToolTip || !watched->isWidgetType())
         return QObject::eventFilter(watched, event);
     auto *widget = static_cast<QWidget *>(watched);
+    auto *help = static_cast<QHelpEvent *>(event);
     const QString hint = widget->toolTip();
     if (hint.isEmpty())
-        return QObject::eventFilter(watched, event); // items with hints of their own
-    auto *help = static_cast<QHelpEvent *>(event);
+        return showItemHint(widget, help) || QObject::eventFilter(watched, event);
     QToolTip::showText(help->globalPos(), hint, widget, QRect(), HintHidePause);
     return true;
 }
