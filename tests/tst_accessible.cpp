@@ -306,6 +306,12 @@ void TestAccessible::names()
     QVERIFY(w);
     QCOMPARE(iface(w)->role(), role);
     QCOMPARE(nameOf(w), name);
+    // A column header, hidden on screen, reads as the control does, not as
+    // the toolkit's column number.
+    QAccessibleInterface *i = iface(w);
+    for (int c = 0; c < i->childCount(); ++c)
+        if (i->child(c)->role() == QAccessible::ColumnHeader)
+            QCOMPARE(i->child(c)->text(QAccessible::Name), name);
 }
 
 // A toolbar button is read by its command once: its hint, which says the
