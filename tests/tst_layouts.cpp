@@ -14,12 +14,14 @@
 #include "windows/optionswindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -157,6 +159,60 @@ QString diffOf(const QStringList &expected, const QStringList &actual)
     return out.join(QLatin1Char('\n'));
 }
 
+QWidget *windowNamed(const QString &name)
+{
+    const QHash<QString, QWidget *> windows{{QStringLiteral("Form1"), Form1},
+                                            {QStringLiteral("Options"), Options},
+                                            {QStringLiteral("LogF"), LogF},
+                                            {QStringLiteral("AboutProg"), AboutProg}};
+    return windows.value(name);
+}
+
+const char *const WindowNames[] = {"Form1", "Options", "LogF", "AboutProg"};
+
+QStringList checkedInDump(const QString &name)
+{
+    QFile file(QStringLiteral(ORVEX_LAYOUTS_DIR "/%1.txt").arg(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("(cannot read %1)").arg(file.fileName())};
+    QStringList expected = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (!expected.isEmpty() && expected.constLast().isEmpty())
+        expected.removeLast();
+    return expected;
+}
+
+// The palette a dark desktop theme gives an application: light texts on
+// dark windows, buttons, fields and menus.
+QPalette darkDesktopPalette()
+{
+    const QColor light(0xF0, 0xF0, 0xF0), window(0x32, 0x32, 0x32), base(0x24, 0x24, 0x24);
+    QPalette dark(light, window, window.lighter(150), window.darker(150), window.darker(120), light, light, base,
+                  window);
+    dark.setColor(QPalette::Button, QColor(0x3C, 0x3C, 0x3C));
+    dark.setColor(QPalette::Highlight, QColor(0x15, 0x53, 0x9E));
+    dark.setColor(QPalette::HighlightedText, light);
+    dark.setColor(QPalette::ToolTipBase, base);
+    dark.setColor(QPalette::ToolTipText, light);
+    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    return dark;
+}
+
+// Every window and the main menu's "Файл" as they are drawn, by name.
+QHash<QString, QImage> drawings()
+{
+    QCoreApplication::processEvents();
+    QHash<QString, QImage> out;
+    for (const char *name : WindowNames)
+        out.insert(QString::fromLatin1(name), windowNamed(QString::fromLatin1(name))->grab().toImage());
+    QMenu *file = Form1->File1;
+    file->ensurePolished();
+    file->resize(file->sizeHint());
+    file->setActiveAction(file->actions().constFirst());
+    out.insert(QStringLiteral("File1"), file->grab().toImage());
+    return out;
+}
+
 } // namespace
 
 class TestLayouts : public QObject {
@@ -181,23 +237,58 @@ private slots:
     void window()
     {
         QFETCH(QString, name);
-        const QHash<QString, QWidget *> windows{{QStringLiteral("Form1"), Form1},
-                                                {QStringLiteral("Options"), Options},
-                                                {QStringLiteral("LogF"), LogF},
-                                                {QStringLiteral("AboutProg"), AboutProg}};
-        const QStringList actual = dumpOf(windows.value(name));
-        QFile file(QStringLiteral(ORVEX_LAYOUTS_DIR "/%1.txt").arg(name));
+        const QStringList actual = dumpOf(windowNamed(name));
         if (qEnvironmentVariableIsSet("ORVEX_WRITE_LAYOUTS")) {
+            QFile file(QStringLiteral(ORVEX_LAYOUTS_DIR "/%1.txt").arg(name));
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write((actual.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
             QSKIP("dump written");
         }
-        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
-        QStringList expected = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-        if (!expected.isEmpty() && expected.constLast().isEmpty())
-            expected.removeLast();
+        const QStringList expected = checkedInDump(name);
         if (expected != actual)
             QFAIL(qPrintable(QStringLiteral("%1 differs from its dump:\n").arg(name) + diffOf(expected, actual)));
+    }
+
+    // Under a dark desktop palette, given before the program starts and
+    // again while it runs with a change of theme, every window is laid out
+    // and drawn pixel for pixel as under the light one.
+    void darkDesktop()
+    {
+        const QHash<QString, QImage> light = drawings();
+        const QPalette lightPalette = QApplication::palette();
+        fx.reset();
+        QApplication::setPalette(darkDesktopPalette());
+        fx = std::make_unique<OrvexFixture>();
+        fx->start();
+        QCoreApplication::processEvents();
+
+        for (const char *name : WindowNames) {
+            const QStringList expected = checkedInDump(QString::fromLatin1(name));
+            const QStringList actual = dumpOf(windowNamed(QString::fromLatin1(name)));
+            if (expected != actual)
+                QFAIL(qPrintable(QStringLiteral("%1 differs from its dump:\n").arg(QString::fromLatin1(name)) +
+                                 diffOf(expected, actual)));
+        }
+        const auto sameDrawings = [&light](const char *when) {
+            const QHash<QString, QImage> now = drawings();
+            for (auto it = light.cbegin(); it != light.cend(); ++it)
+                QVERIFY2(now.value(it.key()) == it.value(), qPrintable(it.key() + " drawn otherwise " + when));
+        };
+        sameDrawings("under a dark desktop");
+        QCOMPARE(QApplication::palette(), lightPalette);
+
+        // The desktop turns dark while the program runs: it puts its palette
+        // on the application and its hint colours on the hints, then tells
+        // every window that the theme changed.
+        QApplication::setPalette(darkDesktopPalette());
+        QToolTip::setPalette(darkDesktopPalette());
+        for (const char *name : WindowNames) {
+            QEvent themeChange(QEvent::ThemeChange);
+            QCoreApplication::sendEvent(windowNamed(QString::fromLatin1(name)), &themeChange);
+        }
+        sameDrawings("after the desktop's theme changed");
+        QCOMPARE(QToolTip::palette().color(QPalette::ToolTipBase), QColor(0xFE, 0xD7, 0x8D));
+        QCOMPARE(QToolTip::palette().color(QPalette::ToolTipText), QColor(Qt::black));
     }
 };
 

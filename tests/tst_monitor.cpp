@@ -703,9 +703,14 @@ private slots:
         QVERIFY(!Form1->OTP->sleeping());
         f->advance(100);
         QVERIFY(Form1->OTP->sleeping());
+        // Typing a folder wakes it too; the folder page's button follows
+        // the text at once, not only at the refresh step's next run.
+        f->advance(100);
+        QVERIFY(Form1->OTP->sleeping() && !Form1->BScan2->isEnabled());
         Form1->Directory1->setFocus();
         QTest::keyClicks(Form1->Directory1, QStringLiteral("C:\\"));
-        QVERIFY(!Form1->BScan2->isEnabled());
+        QVERIFY(Form1->BScan2->isEnabled());
+        QVERIFY(!Form1->OTP->sleeping());
         f->advance(10);
         QVERIFY(Form1->BScan2->isEnabled());
     }

@@ -1,6 +1,7 @@
 // The colour schemes: the four buttons of "Цветовые схемы" recolour the main
 // menu's painter, both navigation panels and both task bars; "Отмена" goes
-// back to the standard scheme; the grey scheme follows the desktop palette.
+// back to the standard scheme; the grey scheme's system colours are the
+// program's own.
 
 #include "fixture.h"
 
@@ -195,7 +196,7 @@ private slots:
     void closing();
     void untouchedControls_data();
     void untouchedControls();
-    void greyFollowsDesktopPalette();
+    void greyKeepsItsColoursWhenTheDesktopPaletteChanges();
 
 private:
     QPalette m_desktop;
@@ -447,10 +448,11 @@ void TestSchemes::untouchedControls()
     }
 }
 
-// The grey scheme is made of desktop colours: when the desktop's palette
-// changes while it is shown, the window repaints in the new colours without
-// anyone choosing a scheme again.
-void TestSchemes::greyFollowsDesktopPalette()
+// The grey scheme is made of system colours, which are the program's own:
+// they are those of the light palette the windows are drawn with, and a
+// desktop that puts a palette of its own on the application while the scheme
+// is shown changes none of them.
+void TestSchemes::greyKeepsItsColoursWhenTheDesktopPaletteChanges()
 {
     OrvexFixture fx;
     fx.start();
@@ -459,38 +461,34 @@ void TestSchemes::greyFollowsDesktopPalette()
 
     const QPoint right = screenPoint(Form1->JvNavPanelHeader2, bareSpot(Form1->JvNavPanelHeader2));
     const QPoint bar = screenPoint(Form1->JvXPBar1, barBody(Form1->JvXPBar1));
+    const QColor scrollBar(0xE4, 0xE4, 0xE4), grayText(0xBE, 0xBE, 0xBE);
+    QCOMPARE(toQColor(clr::ScrollBar), scrollBar);
+    QCOMPARE(toQColor(clr::GrayText), grayText);
     const QImage before = onScreen();
-    QCOMPARE(rgbOf(before, right), toQColor(clr::ScrollBar));
-    QCOMPARE(rgbOf(before, bar), toQColor(clr::ScrollBar));
+    QCOMPARE(rgbOf(before, right), scrollBar);
+    QCOMPARE(rgbOf(before, bar), scrollBar);
+    const QImage menuBefore = fileMenuHighlighted();
+    const QRect item = Form1->File1->actionGeometry(Form1->File1->actions().constFirst());
+    const QRect second = Form1->File1->actionGeometry(Form1->File1->actions().at(1));
+    QCOMPARE(rgbOf(menuBefore, {3, second.center().y()}), scrollBar);
+    QCOMPARE(rgbOf(menuBefore, {item.right() - 6, item.center().y()}), grayText);
 
     QPalette desktop = QApplication::palette();
     desktop.setColor(QPalette::Button, QColor(0x60, 0x70, 0x80));
+    desktop.setColor(QPalette::Window, QColor(0x60, 0x70, 0x80));
     desktop.setColor(QPalette::Disabled, QPalette::Text, QColor(0x30, 0x40, 0x50));
     desktop.setColor(QPalette::HighlightedText, QColor(0xFA, 0xF0, 0xE0));
     QApplication::setPalette(desktop);
-    const QColor scrollBar = toQColor(clr::ScrollBar);
-    const QColor grayText = toQColor(clr::GrayText);
-    QVERIFY(scrollBar != rgbOf(before, right));
-    QCOMPARE(grayText, QColor(0x30, 0x40, 0x50));
 
-    const QImage after = onScreen();
-    QCOMPARE(rgbOf(after, right), scrollBar);
-    QCOMPARE(rgbOf(after, bar), scrollBar);
-    QCOMPARE(rgbOf(after, screenPoint(Form1->JvXPBar2, barBody(Form1->JvXPBar2))), scrollBar);
+    QCOMPARE(toQColor(clr::ScrollBar), scrollBar);
+    QCOMPARE(toQColor(clr::GrayText), grayText);
+    QCOMPARE(onScreen(), before);
+    QCOMPARE(fileMenuHighlighted(), menuBefore);
     // The window's own button-face background and the drive chooser's
-    // highlight-text field follow too.
+    // highlight-text field stay too.
     QCOMPARE(Form1->palette().color(QPalette::Window), toQColor(clr::BtnFace));
-    QCOMPARE(Form1->palette().color(QPalette::Window), QColor(0x60, 0x70, 0x80));
-    QCOMPARE(Form1->SelDrive->palette().color(QPalette::Base), QColor(0xFA, 0xF0, 0xE0));
-    // The light blue controls stay as they are.
-    QCOMPARE(rgbOf(after, screenPoint(Form1->JvLabel1, {Form1->JvLabel1->width() - 1, 0})), toQColor(0x00ECCCBD));
-
-    // The menu's strip and selection too.
-    const QImage menu = fileMenuHighlighted();
-    const QRect item = Form1->File1->actionGeometry(Form1->File1->actions().constFirst());
-    const QRect second = Form1->File1->actionGeometry(Form1->File1->actions().at(1));
-    QCOMPARE(rgbOf(menu, {3, second.center().y()}), scrollBar);
-    QCOMPARE(rgbOf(menu, {item.right() - 6, item.center().y()}), grayText);
+    QCOMPARE(Form1->palette().color(QPalette::Window), QColor(0xEF, 0xEF, 0xEF));
+    QCOMPARE(Form1->SelDrive->palette().color(QPalette::Base), QColor(Qt::white));
     QCOMPARE(schemeTargets(), expectedTargets(GreyColours));
 }
 

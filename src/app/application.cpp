@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "platform/colors.h"
 #include "platform/endrequests.h"
 #include "platform/files.h"
 #include "platform/services.h"
@@ -37,6 +38,7 @@ OrvexApplication::OrvexApplication()
                                {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono")});
     // One look on every desktop; the windows' own colours go on top.
     QApplication::setStyle(new OrvexStyle);
+    platform::keepOwnPalette();
     static AppEvents *appEvents = nullptr; // AppEvents1, one for the process
     if (!appEvents) {
         appEvents = new AppEvents(qApp);

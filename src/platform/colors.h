@@ -1,7 +1,7 @@
 #pragma once
 // Colour values as the program states them: 0x00BBGGRR for RGB colours, or a
-// named system colour 0xFF0000nn that is resolved from the desktop palette
-// when drawn.
+// named system colour 0xFF0000nn that is resolved from the program's own
+// palette when drawn.
 
 #include <QColor>
 #include <QPalette>
@@ -33,13 +33,20 @@ constexpr bool isSystemColour(TColor colour)
     return (colour & 0xFF000000u) == 0xFF000000u;
 }
 
-// The colour to draw with, system colours taken from the application palette
-// as it is now. Widgets that draw with it repaint whenever that palette
-// changes, so a system colour on screen is always the desktop's current one.
+// The light palette every window is drawn with, whatever the desktop's
+// theme: the program's own colours (light blue panels, black and white
+// texts) are set against it, and under a dark desktop palette they would
+// stand on dark controls or carry near-white texts.
+const QPalette &ownPalette();
+
+// Makes ownPalette the application's, and keeps it so when the desktop
+// changes its theme or puts a palette of its own on the application.
+void keepOwnPalette();
+
+// The colour to draw with, system colours taken from ownPalette.
 QColor toQColor(TColor colour);
 
-// Gives one role of a widget's palette a colour. A system colour is looked
-// up again each time the desktop palette changes.
+// Gives one role of a widget's palette a colour.
 void setPaletteColour(QWidget *widget, QPalette::ColorRole role, TColor colour);
 
 } // namespace platform

@@ -28,7 +28,6 @@ inline QFont makeFont(const QString &family, int points, bool bold = false)
     return font;
 }
 
-// A system colour keeps following the desktop palette.
 inline void setColour(QWidget *widget, QPalette::ColorRole role, TColor colour)
 {
     setPaletteColour(widget, role, colour);

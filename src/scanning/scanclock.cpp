@@ -96,6 +96,17 @@ void TForm1::TimerCTimer(QObject *)
     }
 }
 
+// The refresh step's rule for the folder page's button, run also the moment
+// the folder text changes: keys that arrive together (a path typed fast or
+// pasted, then Tab) are all taken before the next refresh, and the Tab would
+// pass over a button still disabled.
+void TForm1::Directory1Change(QObject *)
+{
+    const bool noFolder = Directory1->text().isEmpty();
+    if (BScan2->isEnabled() == noFolder)
+        BScan2->setEnabled(!noFolder);
+}
+
 // The refresh step: runs from start to exit, scan or no scan.
 void TForm1::OTPTimer(QObject *)
 {
@@ -103,9 +114,8 @@ void TForm1::OTPTimer(QObject *)
     if (InfoVirus->isEnabled() != anyDetection)
         InfoVirus->setEnabled(anyDetection);
 
+    Directory1Change(this);
     const bool noFolder = Directory1->text().isEmpty();
-    if (BScan2->isEnabled() == noFolder)
-        BScan2->setEnabled(!noFolder);
 
     // Threat name and stage texts only while the folder edit is empty; once
     // a folder is typed, VirusName keeps what it shows (it is never cleared).

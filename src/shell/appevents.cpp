@@ -3,6 +3,7 @@
 #include "platform/colors.h"
 #include "platform/deferredicon.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QPainter>
@@ -12,23 +13,52 @@
 #include <QToolTip>
 #include <QWidget>
 
+namespace {
+
+// The hints' colours on the program's own palette; a change of the desktop's
+// theme puts the theme's back, so they are set again after one.
+void setHintPalette()
+{
+    QPalette pal = platform::ownPalette();
+    pal.setColor(QPalette::ToolTipBase, platform::toQColor(AppEvents::HintColor));
+    pal.setColor(QPalette::ToolTipText, Qt::black);
+    if (QToolTip::palette() != pal)
+        QToolTip::setPalette(pal);
+}
+
+// A row of a list with a hint of its own (where a detection was found)
+// shows it as long as every other hint.
+bool showItemHint(QWidget *viewport, const QHelpEvent *help)
+{
+    auto *view = qobject_cast<QAbstractItemView *>(viewport->parentWidget());
+    if (!view || view->viewport() != viewport)
+        return false;
+    const QModelIndex index = view->indexAt(help->pos());
+    const QString hint = index.data(Qt::ToolTipRole).toString();
+    if (hint.isEmpty())
+        return false;
+    QToolTip::showText(help->globalPos(), hint, viewport, view->visualRect(index), AppEvents::HintHidePause);
+    return true;
+}
+
+} // namespace
+
 AppEvents::AppEvents(QObject *parent) : QObject(parent)
 {
-    QPalette pal = QToolTip::palette();
-    pal.setColor(QPalette::ToolTipBase, platform::toQColor(HintColor));
-    pal.setColor(QPalette::ToolTipText, Qt::black);
-    QToolTip::setPalette(pal);
+    setHintPalette();
 }
 
 bool AppEvents::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ThemeChange)
+        setHintPalette();
     if (event->type() != QEvent::ToolTip || !watched->isWidgetType())
         return QObject::eventFilter(watched, event);
     auto *widget = static_cast<QWidget *>(watched);
+    auto *help = static_cast<QHelpEvent *>(event);
     const QString hint = widget->toolTip();
     if (hint.isEmpty())
-        return QObject::eventFilter(watched, event); // items with hints of their own
-    auto *help = static_cast<QHelpEvent *>(event);
+        return showItemHint(widget, help) || QObject::eventFilter(watched, event);
     QToolTip::showText(help->globalPos(), hint, widget, QRect(), HintHidePause);
     return true;
 }

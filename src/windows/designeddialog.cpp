@@ -1,5 +1,7 @@
 #include "windows/designeddialog.h"
 
+#include "platform/widgets/components.h"
+
 #include "platform/services.h"
 
 #include <QCloseEvent>
@@ -8,6 +10,7 @@
 
 DesignedDialog::DesignedDialog(QSize outerSize, QWidget *parent) : QDialog(parent)
 {
+    platform::installAccessibility();
     setFixedSize(outerSize - platform::DesignedFrame);
     setSizeGripEnabled(false);
 }

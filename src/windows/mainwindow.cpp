@@ -52,6 +52,7 @@ public:
 
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 {
+    installAccessibility();
     setWindowIcon(pictures::applicationIcon());
     setColour(this, QPalette::Window, clr::BtnFace);
     buildTimers();

@@ -78,6 +78,7 @@ public:
     void Timer1Timer(QObject *Sender = nullptr);
     void TimerCTimer(QObject *Sender = nullptr);
     void OTPTimer(QObject *Sender = nullptr);
+    void Directory1Change(QObject *Sender = nullptr);
     void ScanFolderTimerTimer(QObject *Sender = nullptr);
     void PauseScanClick(QObject *Sender = nullptr);
     void PlayScanClick(QObject *Sender = nullptr);

@@ -16,6 +16,8 @@ TOptions::TOptions(QWidget *parent) : DesignedDialog(QSize(514, 340), parent)
         item->setFlags(item->flags() | Qt::ItemIsEditable);
         return item;
     };
+    // The header is hidden; a screen reader still reads its one column.
+    JvTreeView1->setHeaderLabel(QStringLiteral("Разделы настроек"));
     node(QStringLiteral("Главные"), new QTreeWidgetItem(JvTreeView1));
     node(QStringLiteral("Сканирование"), new QTreeWidgetItem(JvTreeView1));
     node(QStringLiteral("Защита"), new QTreeWidgetItem(JvTreeView1));

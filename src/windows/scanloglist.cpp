@@ -1,5 +1,6 @@
 #include "windows/scanloglist.h"
 
+#include <QRegularExpression>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -41,15 +42,31 @@ QString ScanLogList::rowText(const QString &entry)
     return text;
 }
 
+QString ScanLogList::spokenText(const QString &entry)
+{
+    // A screen reader would read the marks out; a line end is a pause.
+    QStringList lines = entry.split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n")));
+    lines.removeAll(QString());
+    return lines.join(QStringLiteral(", "));
+}
+
+void ScanLogList::addRow(const QString &entry)
+{
+    auto *row = new QListWidgetItem(rowText(entry));
+    if (entry.contains(QLatin1Char('\r')) || entry.contains(QLatin1Char('\n')))
+        row->setData(Qt::AccessibleTextRole, spokenText(entry));
+    addItem(row);
+}
+
 void ScanLogList::display(ScanLog *log)
 {
     disconnect(m_log, nullptr, this, nullptr);
     m_log = log;
-    connect(log, &ScanLog::appended, this, [this](int index) { addItem(rowText(m_log->entries().at(index))); });
+    connect(log, &ScanLog::appended, this, [this](int index) { addRow(m_log->entries().at(index)); });
     connect(log, &ScanLog::cleared, this, &QListWidget::clear);
     clear();
     for (const QString &entry : log->entries())
-        addItem(rowText(entry));
+        addRow(entry);
 }
 
 void ScanLog::append(const QString &entry)

@@ -7,7 +7,7 @@
 
 // The report window's list: shows a scan log (its own until it is given one),
 // one row per entry (an entry with line breaks is one row, its breaks drawn
-// as a visible mark).
+// as a visible mark and read as pauses).
 class ScanLogList : public QListWidget {
     Q_OBJECT
 public:
@@ -22,10 +22,13 @@ public:
 
     // The row text shown for an entry.
     static QString rowText(const QString &entry);
+    // What a screen reader reads of an entry: its lines, without the marks.
+    static QString spokenText(const QString &entry);
 
     static constexpr int RowHeight = 13;
 
 private:
+    void addRow(const QString &entry);
     ScanLog m_ownLog;
     ScanLog *m_log = &m_ownLog;
 };

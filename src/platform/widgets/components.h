@@ -45,6 +45,12 @@ void setApplicationMinimised(bool minimised);
 // the environment stands.
 void chooseRepaintTransport();
 
+// Makes the screen reader's view of our widgets, and of the toolkit's
+// labels, separator lines and toolbar buttons, ours. Each of our widgets
+// does it as it is made; a window does it before any of its controls is
+// read.
+void installAccessibility();
+
 // A widget whose animation stops while the application is minimised, so
 // that a program hidden in the notification area does not wake for it.
 class MinimisedFollower {
@@ -320,7 +326,8 @@ private:
 
 // The play-list list box: shows a detection list (its own until it is given
 // one), each row the bare name with the display options applied (drive part,
-// extension, number). At most one row is selected.
+// extension, number), its hint and accessible description the Windows-style
+// place where it was found. At most one row is selected.
 class PlayListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -367,6 +374,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void addRow(int index);
     void refreshRows(int from = 0);
     void updateSelected();
     void rowAppended(int index);

@@ -1,10 +1,10 @@
 #include "platform/widgets/components.h"
 
+#include "platform/widgets/accessibility.h"
+
 #include "platform/services.h"
 #include "platform/timers.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
@@ -125,6 +125,7 @@ MinimisedFollower::~MinimisedFollower()
 
 Led::Led(QWidget *parent) : QWidget(parent)
 {
+    installAccessibility();
     setAttribute(Qt::WA_OpaquePaintEvent, qobject_cast<GradientPanel *>(parent) != nullptr);
 }
 
@@ -135,6 +136,7 @@ void Led::setActive(bool on)
     if (on == m_active)
         return;
     m_active = on;
+    announceDescription(this);
     if (on && !m_timer) {
         m_timer = std::make_unique<TTimer>(&timers(), m_interval, false);
         m_timer->setQuiet(true);
@@ -158,6 +160,9 @@ void Led::setLit(bool on)
         return;
     m_lit = on;
     update();
+    // A blink is no news: the LED is said to blink.
+    if (!m_active)
+        announceDescription(this);
 }
 
 int Led::interval() const
@@ -208,60 +213,9 @@ void Led::paintEvent(QPaintEvent *)
 
 // ---------------------------------------------------------------- ToggleSwitch
 
-namespace {
-
-// What a screen reader sees of the switch: a check box whose press, and
-// whose toggle, do what a click does, handler included. The toolkit's own
-// button would only move the lever for a checkable button, leaving a user
-// who cannot click no way to run the switch's command.
-class ToggleSwitchAccessible : public QAccessibleWidget {
-public:
-    explicit ToggleSwitchAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::CheckBox) {}
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.checkable = true;
-        s.checked = switchWidget()->isChecked();
-        return s;
-    }
-    QStringList actionNames() const override
-    {
-        QStringList names;
-        if (widget()->isEnabled())
-            names << pressAction() << toggleAction();
-        return names + QAccessibleWidget::actionNames();
-    }
-    void doAction(const QString &action) override
-    {
-        if (action == pressAction() || action == toggleAction()) {
-            if (widget()->isEnabled())
-                switchWidget()->click();
-            return;
-        }
-        QAccessibleWidget::doAction(action);
-    }
-
-private:
-    ToggleSwitch *switchWidget() const { return static_cast<ToggleSwitch *>(widget()); }
-};
-
-QAccessibleInterface *toggleSwitchAccessible(const QString &className, QObject *object)
-{
-    if (className == QLatin1String(ToggleSwitch::staticMetaObject.className()) && object->isWidgetType())
-        return new ToggleSwitchAccessible(static_cast<QWidget *>(object));
-    return nullptr;
-}
-
-} // namespace
-
 ToggleSwitch::ToggleSwitch(QWidget *parent) : QAbstractButton(parent)
 {
-    static const bool accessibleInstalled = [] {
-        QAccessible::installFactory(toggleSwitchAccessible);
-        return true;
-    }();
-    Q_UNUSED(accessibleInstalled);
+    installAccessibility();
     setCheckable(true);
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -348,7 +302,10 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
 
 // ---------------------------------------------------------------- BarIndicator
 
-BarIndicator::BarIndicator(QWidget *parent) : QWidget(parent) {}
+BarIndicator::BarIndicator(QWidget *parent) : QWidget(parent)
+{
+    installAccessibility();
+}
 
 void BarIndicator::setValue(int v)
 {
@@ -357,6 +314,7 @@ void BarIndicator::setValue(int v)
         return;
     m_value = v;
     update();
+    announceValue(this, m_value);
 }
 
 bool BarIndicator::event(QEvent *e)
@@ -387,7 +345,10 @@ void BarIndicator::paintEvent(QPaintEvent *)
 
 // ---------------------------------------------------------------- Lamp
 
-Lamp::Lamp(QWidget *parent) : QWidget(parent) {}
+Lamp::Lamp(QWidget *parent) : QWidget(parent)
+{
+    installAccessibility();
+}
 
 void Lamp::setLit(bool on)
 {
@@ -395,6 +356,7 @@ void Lamp::setLit(bool on)
         return;
     m_lit = on;
     update();
+    announceDescription(this);
 }
 
 void Lamp::setColors(TColor litColor, TColor unlitColor)
@@ -414,7 +376,10 @@ void Lamp::paintEvent(QPaintEvent *)
 
 // ---------------------------------------------------------------- progress controls
 
-ProgressControl::ProgressControl(QWidget *parent) : QWidget(parent) {}
+ProgressControl::ProgressControl(QWidget *parent) : QWidget(parent)
+{
+    installAccessibility();
+}
 
 void ProgressControl::setPosition(int p)
 {
@@ -423,6 +388,7 @@ void ProgressControl::setPosition(int p)
         return;
     m_position = p;
     update();
+    announceValue(this, m_position);
 }
 
 double ProgressControl::fraction() const

@@ -59,7 +59,7 @@ void PlayListBox::display(DetectionList *list)
     connect(list, &DetectionList::removed, this, &PlayListBox::rowRemoved);
     QListWidget::clear();
     for (int i = 0; i < list->count(); ++i)
-        QListWidget::addItem(displayText(i));
+        addRow(i);
     if (hadRows || list->count() > 0)
         updateSelected();
 }
@@ -89,9 +89,23 @@ QString PlayListBox::displayText(int index) const
     return displayText(items().at(index), index, m_showNumbers, m_showExtension, m_showDrive);
 }
 
+void PlayListBox::addRow(int index)
+{
+    auto *row = new QListWidgetItem(displayText(index));
+    // Rows of the same name found in different places read alike; where
+    // each was found tells them apart, in a hint and to a screen reader.
+    const HostPath place = foundAt(index);
+    if (!place.isEmpty()) {
+        const QString where = place.windowsText();
+        row->setToolTip(where);
+        row->setData(Qt::AccessibleDescriptionRole, where);
+    }
+    QListWidget::addItem(row);
+}
+
 void PlayListBox::rowAppended(int index)
 {
-    QListWidget::addItem(displayText(index));
+    addRow(index);
     noteEvent();
 }
 
@@ -250,6 +264,7 @@ void DriveChooser::refresh()
 
 RecentMenuButton::RecentMenuButton(const QString &caption, QWidget *parent) : QToolButton(parent)
 {
+    installAccessibility();
     setText(caption);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     setPopupMode(QToolButton::InstantPopup);
