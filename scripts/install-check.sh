@@ -100,7 +100,9 @@ CHECK
   echo "install-check: the package: lintian clean, maintainer $maintainer, stripped, hardened, symbols in orvex-dbgsym"
 }
 
-home="$work/home"
+# Named as a Russian user's may be, with a blank: the menu entry must quote
+# the program's path, and the uninstall read its list whole.
+home="$work/дом пользователя"
 mkdir -p "$home" "$work/runtime"
 chmod 700 "$work/runtime"
 
@@ -147,10 +149,13 @@ done
 # a session's PATH.
 program=AntiVOrvex
 [ "$prefix" = /usr ] || program="$prefix/bin/AntiVOrvex"
-for key in Exec TryExec; do
-  got="$(sed -n "s/^$key=//p" "$desktop")"
-  [ "$got" = "$program" ] || fail "the desktop entry's $key is \"$got\", not \"$program\""
-done
+got="$(sed -n "s/^TryExec=//p" "$desktop")"
+[ "$got" = "$program" ] || fail "the desktop entry's TryExec is \"$got\", not \"$program\""
+# Exec is a command line, quoted where the path needs it.
+got="$(/usr/bin/python3 -c 'import shlex, sys
+exec_line = [l[5:] for l in open(sys.argv[1], encoding="utf-8").read().splitlines() if l.startswith("Exec=")][0]
+print(shlex.split(exec_line.replace("\\\\", "\\"))[0])' "$desktop")"
+[ "$got" = "$program" ] || fail "the desktop entry's Exec runs \"$got\", not \"$program\""
 wm_class="$(sed -n 's/^StartupWMClass=//p' "$desktop")"
 [ -n "$wm_class" ] || fail "the desktop entry has no StartupWMClass"
 manual="$prefix/share/man/man1/AntiVOrvex.1.gz"
