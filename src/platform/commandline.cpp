@@ -43,7 +43,7 @@ QString typedOption(const QStringList &arguments, const QString &option)
 {
     static const QRegularExpression dashes(QStringLiteral("^--?"));
     for (const QString &argument : arguments.mid(1)) {
-        const QString typed = argument.section(QLatin1Char('='), 0, 0);
+        QString typed = argument.section(QLatin1Char('='), 0, 0);
         if (typed.startsWith(QLatin1Char('-')) && QString(typed).remove(dashes) == option)
             return typed;
     }
