@@ -25,8 +25,6 @@ public:
     // The end of run; runs once, also from the destructor.
     void shutdown();
     bool running() const { return m_running; }
-    // Whether an end request came while the windows were being created.
-    bool endedAtStart() const { return m_endedAtStart; }
 
 private:
     void createWindows();
@@ -34,7 +32,7 @@ private:
 
     bool m_running = false;
     bool m_starting = false;
-    bool m_endedAtStart = false;
+    bool m_endedAtStart = false; // an end request came while they were made
     // SIGTERM, SIGHUP and SIGINT end the run as "Выход" does.
     std::unique_ptr<platform::EndRequests> m_endRequests;
 };
