@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Installs Orvex the ordinary way into a temporary prefix, with a temporary
-# home folder, and uses it as a user would: starts it from its desktop entry
-# under Xvfb (a virtual X server), twice, ending it each time with its close
-# box. Then checks that the desktop entry and the AppStream metainfo are
+# Installs Orvex the ordinary way into ~/.local of a temporary home folder,
+# and uses it as a user would: starts its desktop entry as a menu does (gio
+# launch), with a PATH that lacks ~/.local/bin as a session's does until the
+# next login, under Xvfb (a virtual X server), twice, ending it each time
+# with its close box; then uninstalls it. Then checks that the desktop entry and the AppStream metainfo are
 # clean, that the window is matched to its menu entry (StartupWMClass), that
 # the icon is there as SVG and as PNG at 48, 64, 128 and 256 pixels, that the
 # manual page reads without complaint, that the state files are in the
-# per-user folder, and that nothing was written into the prefix or anywhere
-# else in the home folder. The program runs on a session bus of its own, as
+# per-user folder, that nothing was written into the prefix or anywhere
+# else in the home folder, and that the uninstall takes away all that the
+# install laid and the folders it made, but not the per-user folder nor a
+# file of the user's own in a folder the install made. The program runs on a session bus of its own, as
 # on a desktop: without one the D-Bus library would start a bus itself and
 # leave its address in ~/.dbus.
 #
@@ -16,13 +19,14 @@
 # copyright file's; the program is stripped, built with Debian's hardening
 # flags, and its debug symbols are in orvex-dbgsym under its build id.
 #
-#   scripts/install-check.sh         cmake --install into a temporary prefix
+#   scripts/install-check.sh         cmake --install into ~/.local of a temporary
+#                                    home, and the uninstall target
 #   scripts/install-check.sh --deb   the .deb of scripts/build-deb.sh, installed
 #                                    with apt (into /usr), removed afterwards
 set -euo pipefail
 mode="${1:-prefix}"
 here="$(cd "$(dirname "$0")/.." && pwd)"
-deps=(desktop-file-utils appstream python3-xlib dbus-daemon man-db)
+deps=(desktop-file-utils appstream python3-xlib dbus-daemon man-db libglib2.0-bin)
 [ "$mode" = "--deb" ] && deps+=(lintian binutils)
 "$here/scripts/install-deps.sh" "${deps[@]}"
 
@@ -96,7 +100,9 @@ CHECK
   echo "install-check: the package: lintian clean, maintainer $maintainer, stripped, hardened, symbols in orvex-dbgsym"
 }
 
-home="$work/home"
+# Named as a Russian user's may be, with a blank: the menu entry must quote
+# the program's path, and the uninstall read its list whole.
+home="$work/дом пользователя"
 mkdir -p "$home" "$work/runtime"
 chmod 700 "$work/runtime"
 
@@ -115,9 +121,13 @@ else
   build="$here/build-install"
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEX_TESTS=OFF
   cmake --build "$build"
-  prefix="$work/prefix"
+  prefix="$home/.local"
   cmake --install "$build" --prefix "$prefix"
-  snapshot_prefix() { (cd "$prefix" && find . -printf '%p %y %s %T@\n' | sort); }
+  # The install, less the per-user folder that the program makes in it (and
+  # the time of the folder that holds that one).
+  snapshot_prefix() {
+    (cd "$prefix" && find . -path ./share/Orvex -prune -o -type d -printf '%p d\n' -o -printf '%p %y %s %T@\n' | sort)
+  }
 fi
 
 desktop="$prefix/share/applications/org.orvex.orvex.desktop"
@@ -135,6 +145,17 @@ d = open(sys.argv[1], "rb").read(24)
 print("%dx%d" % struct.unpack(">II", d[16:24]) if d[:8] == b"\x89PNG\r\n\x1a\n" else "not a PNG")' "$png")"
   [ "$got" = "${size}x${size}" ] || fail "$png is $got"
 done
+# The program by its full path outside /usr, whose bin alone is sure to be on
+# a session's PATH.
+program=AntiVOrvex
+[ "$prefix" = /usr ] || program="$prefix/bin/AntiVOrvex"
+got="$(sed -n "s/^TryExec=//p" "$desktop")"
+[ "$got" = "$program" ] || fail "the desktop entry's TryExec is \"$got\", not \"$program\""
+# Exec is a command line, quoted where the path needs it.
+got="$(/usr/bin/python3 -c 'import shlex, sys
+exec_line = [l[5:] for l in open(sys.argv[1], encoding="utf-8").read().splitlines() if l.startswith("Exec=")][0]
+print(shlex.split(exec_line.replace("\\\\", "\\"))[0])' "$desktop")"
+[ "$got" = "$program" ] || fail "the desktop entry's Exec runs \"$got\", not \"$program\""
 wm_class="$(sed -n 's/^StartupWMClass=//p' "$desktop")"
 [ -n "$wm_class" ] || fail "the desktop entry has no StartupWMClass"
 manual="$prefix/share/man/man1/AntiVOrvex.1.gz"
@@ -143,6 +164,8 @@ man --warnings -E UTF-8 -l -Tutf8 -Z "$manual" 2>"$work/man.txt" >/dev/null || f
 [ -s "$work/man.txt" ] && { cat "$work/man.txt" >&2; fail "the manual page has remarks"; }
 
 snapshot_prefix > "$work/prefix-before.txt"
+snapshot_home() { (cd "$home" && find . -path ./.local/share/Orvex -prune -o -print | sort); }
+snapshot_home > "$work/home-before.txt"
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
@@ -150,13 +173,13 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 display=":$(cat "$work/display")"
 
-# The command of the menu entry, without its field codes, run the way a
-# desktop menu runs it: in the home folder, with the prefix's programs on
-# the path, on a session bus of its own.
-command="$(sed -n 's/^Exec=//p' "$desktop" | head -1 | sed 's/ *%[fFuUick]//g')"
+# The menu entry started the way a desktop menu starts it, by gio: in the
+# home folder, on a session bus of its own, with the PATH of a session that
+# began before ~/.local/bin existed.
 start() {
-  (cd "$home" && exec setsid env -i HOME="$home" PATH="$prefix/bin:/usr/bin:/bin" DISPLAY="$display" \
-     XDG_RUNTIME_DIR="$work/runtime" LANG=C.UTF-8 dbus-run-session -- sh -c "exec $command") >"$work/run.log" 2>&1 &
+  (cd "$home" && exec setsid env -i HOME="$home" PATH="/usr/bin:/bin" DISPLAY="$display" \
+     XDG_RUNTIME_DIR="$work/runtime" LANG=C.UTF-8 dbus-run-session -- \
+     /usr/bin/python3 "$here/scripts/launch-entry.py" "$desktop") >"$work/run.log" 2>&1 &
   app_pid=$!
 }
 close() {
@@ -165,7 +188,7 @@ close() {
 finish() {
   for _ in $(seq 300); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$app_pid" 2>/dev/null && fail "Orvex did not end after its window was closed"
-  wait "$app_pid" || fail "Orvex ended with status $?"
+  wait "$app_pid" || { cat "$work/run.log" >&2; fail "Orvex ended with status $?"; }
   app_pid=""
 }
 
@@ -191,10 +214,28 @@ for f in Interface/Scan.orv Interface/Act.orv Interface/ListV.orv Data/Images.im
 done
 snapshot_prefix > "$work/prefix-after.txt"
 diff "$work/prefix-before.txt" "$work/prefix-after.txt" || fail "something was written into the install prefix"
-# Apart from the per-user folder the home folder holds nothing but the
-# folders above it.
-stray="$(cd "$home" && find . -mindepth 1 ! -path ./.local ! -path ./.local/share ! -path './.local/share/Orvex' \
-  ! -path './.local/share/Orvex/*')"
+# Apart from the per-user folder (and the folders above it) the home folder
+# holds what it held before.
+snapshot_home > "$work/home-after.txt"
+stray="$(comm -13 "$work/home-before.txt" "$work/home-after.txt" | grep -vxE '\./\.local(/share(/Orvex)?)?' || true)"
 [ -z "$stray" ] || fail "written elsewhere in the home folder: $stray"
-echo "install-check: passed: the installed Orvex keeps its files in ~/.local/share/Orvex:"
+echo "install-check: the installed Orvex keeps its files in ~/.local/share/Orvex:"
 (cd "$folder" && find . -type f | sort | sed 's/^\.\//  /')
+
+if [ "$mode" != "--deb" ]; then
+  echo "Uninstall, with a file of the user's own in ~/.local/bin."
+  echo "mine" > "$prefix/bin/own-tool"
+  manifest="$(cat "$build/install_manifest.txt")"
+  (cd "$folder" && find . -printf '%p %y %s %T@\n' | sort) > "$work/orvex-before.txt"
+  cmake --build "$build" --target uninstall
+  while read -r f; do
+    [ -e "$f" ] || [ -L "$f" ] && fail "the uninstall left $f"
+  done <<< "$manifest"
+  (cd "$folder" && find . -printf '%p %y %s %T@\n' | sort) > "$work/orvex-after.txt"
+  diff "$work/orvex-before.txt" "$work/orvex-after.txt" || fail "the uninstall changed ~/.local/share/Orvex"
+  left="$(cd "$home" && find . -mindepth 1 -path ./.local/share/Orvex -prune -print -o -print | sort | tr '\n' ' ')"
+  [ "$left" = "./.local ./.local/bin ./.local/bin/own-tool ./.local/share ./.local/share/Orvex " ] ||
+    fail "after the uninstall the home folder holds: $left"
+  echo "install-check: the uninstall left only ~/.local/share/Orvex and ~/.local/bin/own-tool"
+fi
+echo "install-check: passed"

@@ -27,6 +27,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -56,6 +58,8 @@ class DesktopTest : public QObject {
 private slots:
     void endSignals_data();
     void endSignals();
+    void endSignalsAtTheFirstStartsBoxes_data();
+    void endSignalsAtTheFirstStartsBoxes();
     void endWithAScanRunningAndABoxOpen_data();
     void endWithAScanRunningAndABoxOpen();
     void twoInstancesEndAtOnce();
@@ -123,6 +127,89 @@ void DesktopTest::endSignals()
                  scanLogBytes(f).constData());
     else
         QCOMPARE(scanLogBytes(f), expected);
+}
+
+namespace {
+
+// Whether a widget was ever shown.
+struct ShowWatch : QObject {
+    bool shown = false;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        shown = shown || event->type() == QEvent::Show;
+        return false;
+    }
+};
+
+// A very first start from the program's own folder, asked to end by
+// `signal` while its box number `box` is open: the box waits for nothing but
+// that. Prints what it showed and whether the main window came up; returns
+// the run's status.
+int firstStartInstance(const QString &root, int box, int signal)
+{
+    const QString app = root + QStringLiteral("/app");
+    ChildServices services(root + QStringLiteral("/dosdevices"), app, app);
+    int errors = 0;
+    services.dialogs.whileOpen = [&](const Shown &s) {
+        if (s.kind != Shown::Error || ++errors != box)
+            return;
+        QEventLoop open;
+        QTimer::singleShot(0, &open, [signal] { ::kill(::getpid(), signal); });
+        open.exec();
+    };
+    ShowWatch mainWindow;
+    int rc = -1;
+    {
+        OrvexApplication run;
+        Form1->installEventFilter(&mainWindow);
+        QTimer guard; // a box left open fails the test instead of hanging it
+        QObject::connect(&guard, &QTimer::timeout, qApp, [] { std::_Exit(99); });
+        guard.start(60000);
+        rc = run.exec();
+    }
+    for (const Shown &s : services.dialogs.shown)
+        std::printf("%s\n", s.text.toUtf8().constData());
+    std::printf("main window %s\n", mainWindow.shown ? "shown" : "not shown");
+    return rc;
+}
+
+} // namespace
+
+void DesktopTest::endSignalsAtTheFirstStartsBoxes_data()
+{
+    QTest::addColumn<int>("box"); // 1: Interface\ListV.orv, 2: Data\StScan.res
+    QTest::addColumn<int>("signal");
+    for (int box : {1, 2})
+        for (const auto &[name, signal] : {std::pair{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}})
+            QTest::addRow("box %d, %s", box, name) << box << signal;
+}
+
+// The signal closes the box, the first start's other box does not hold the
+// end up, the main window never comes, and the run ends as after "Выход":
+// status 0, the log and all ten state files written, no box at the end.
+void DesktopTest::endSignalsAtTheFirstStartsBoxes()
+{
+    QFETCH(int, box);
+    QFETCH(int, signal);
+    OrvexFixture f(OrvexFixture::ProgramFolder::Empty);
+    const QString root = f.root(), app = f.programFolder();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ORVEX_FIRST_START_INSTANCE", QStringLiteral("%1|%2|%3").arg(root).arg(box).arg(signal));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(120000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    const QString missing = QStringLiteral(". No such file or directory.");
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()),
+             "Cannot open file \"" + app + "/Interface/ListV.orv\"" + missing + "\n" + "Cannot open file \"" + app +
+                 "/Data/StScan.res\"" + missing + "\n" + "main window not shown\n");
+    for (const char *file : {"Data/System02.dll", "Data/StScan.res", "Data/SetColSch.orv", "Interface/Scan.orv",
+                             "Interface/Act.orv", "Interface/ListV.orv", "Data/Images.iml", "Data/LastScan.orv",
+                             "Data/System01.dll", "Data/UserSet/Path.upf", "Logs/Scan.log"})
+        QVERIFY2(QFileInfo(app + "/" + file).isFile(), file);
 }
 
 namespace {
@@ -615,6 +702,9 @@ int main(int argc, char *argv[])
     const QStringList instance = qEnvironmentVariable("ORVEX_ENDING_INSTANCE").split(QLatin1Char('|'));
     if (instance.size() == 2)
         return endingInstance(instance.at(0), instance.at(1));
+    const QStringList first = qEnvironmentVariable("ORVEX_FIRST_START_INSTANCE").split(QLatin1Char('|'));
+    if (first.size() == 3)
+        return firstStartInstance(first.at(0), first.at(1).toInt(), first.at(2).toInt());
     const QStringList starting = qEnvironmentVariable("ORVEX_STARTING_INSTANCE").split(QLatin1Char('|'));
     if (starting.size() == 2)
         return startingInstance(starting.at(0), starting.at(1));

@@ -452,11 +452,26 @@ private slots:
         QCOMPARE(platform::timeStampText(moment), text);
     }
 
-    void timeStampsCarryNoTimeZoneInOtherLocales()
+    void timeStampsInOtherLocales_data()
     {
-        platform::services().locale = QLocale(QLocale::English, QLocale::UnitedStates);
-        const QString text = platform::timeStampText(QDateTime(QDate(2026, 12, 22), QTime(14, 5, 9)));
-        QVERIFY2(text.endsWith(QLatin1String("2:05:09 PM")), qPrintable(text));
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("text");
+        // The date in numbers, as the clock beside it shows it; the time has
+        // no time zone.
+        QTest::newRow("C") << QLocale::c() << "01.01.2027 18:59:26";
+        QTest::newRow("POSIX") << QLocale(QStringLiteral("POSIX")) << "01.01.2027 18:59:26";
+        QTest::newRow("English (United States): its own")
+            << QLocale(QLocale::English, QLocale::UnitedStates) << "1/1/27 6:59:26 PM";
+        QTest::newRow("English (United Kingdom): its own")
+            << QLocale(QLocale::English, QLocale::UnitedKingdom) << "01/01/2027 18:59:26";
+        QTest::newRow("German: its own") << QLocale(QLocale::German, QLocale::Germany) << "01.01.27 18:59:26";
+    }
+    void timeStampsInOtherLocales()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, text);
+        platform::services().locale = locale;
+        QCOMPARE(platform::timeStampText(QDateTime(QDate(2027, 1, 1), QTime(18, 59, 26))), text);
     }
 
     void errorBoxTextEndsInAFullStop()

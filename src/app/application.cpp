@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QTimer>
 
 const QString ApplicationTitle = QStringLiteral("Orvex");
 
@@ -45,6 +46,18 @@ OrvexApplication::OrvexApplication()
         qApp->installEventFilter(appEvents);
     }
 
+    // A logout, `kill` or a closed terminal leaves the way "Выход" does, from
+    // whatever state the window is in, so the log and the state get written:
+    // from the first start's boxes on, which come before the main window.
+    m_starting = true;
+    m_endRequests = std::make_unique<platform::EndRequests>([this] { onEndRequest(); });
+    createWindows();
+    m_starting = false;
+    m_running = true;
+}
+
+void OrvexApplication::createWindows()
+{
     using platform::runHandler;
     EndOfRunBegun = false;
     // Each window's controls reach their handlers before its creation step
@@ -62,13 +75,21 @@ OrvexApplication::OrvexApplication()
     // The report file goes where Logs was made at start-up, whatever folder a
     // dialog leaves current later.
     LogF->setLogsBase(platform::currentFolder());
-    m_running = true;
-    // A logout, `kill` or a closed terminal leaves the way "Выход" does, from
-    // whatever state the window is in, so the log and the state get written.
-    m_endRequests = std::make_unique<platform::EndRequests>([] {
+}
+
+void OrvexApplication::onEndRequest()
+{
+    if (!m_starting) {
         if (Form1)
             Form1->Exit1Click(Form1);
-    });
+        return;
+    }
+    // A start-up box is open: every loop running now ends, and every one
+    // begun before the message loop ends at once, so the box closes, the
+    // boxes still to come do not wait, and every window's creation step
+    // still reads what it reads. The run then ends before it is shown.
+    m_endedAtStart = true;
+    QCoreApplication::exit(0);
 }
 
 OrvexApplication::~OrvexApplication()
@@ -83,7 +104,13 @@ void OrvexApplication::show()
 
 int OrvexApplication::exec()
 {
-    show();
+    if (m_endedAtStart) {
+        // "Выход" as the message loop's first event: the loop ends as after
+        // any other, and the end of run's boxes wait for their OK.
+        QTimer::singleShot(0, Form1, [] { Form1->Exit1Click(Form1); });
+    } else {
+        show();
+    }
     return QApplication::exec();
 }
 

@@ -19,14 +19,20 @@ public:
 
     // Shows the main window (the tray icon is already there).
     void show();
-    // Runs the message loop until the main window closes.
+    // Runs the message loop until the main window closes. Asked to end while
+    // it started, it ends at once, as "Выход" does, without showing it.
     int exec();
     // The end of run; runs once, also from the destructor.
     void shutdown();
     bool running() const { return m_running; }
 
 private:
+    void createWindows();
+    void onEndRequest();
+
     bool m_running = false;
+    bool m_starting = false;
+    bool m_endedAtStart = false; // an end request came while they were made
     // SIGTERM, SIGHUP and SIGINT end the run as "Выход" does.
     std::unique_ptr<platform::EndRequests> m_endRequests;
 };

@@ -1,5 +1,7 @@
 // AntiVOrvex: the program.
 
+#include "platform/commandline.h"
+#include "platform/endrequests.h"
 #include "platform/installation.h"
 #include "platform/services.h"
 #include "platform/timers.h"
@@ -18,8 +20,12 @@
 
 int main(int argc, char *argv[])
 {
+    platform::CommandLine commandLine(argc, argv);
     platform::chooseRepaintTransport();
-    QApplication qapp(argc, argv);
+    QApplication qapp(commandLine.argc(), commandLine.argv());
+    // Qt has taken its own options; what is left is ours to answer.
+    if (const std::optional<int> status = commandLine.answer())
+        return *status;
     // Lets the desktop match the window to the menu entry that started it.
     QGuiApplication::setDesktopFileName(QStringLiteral(ORVEX_APP_ID));
     // The program speaks Russian whatever the desktop's language, so Qt's own
@@ -41,7 +47,9 @@ int main(int argc, char *argv[])
         platform::settleFolders();
     } catch (const platform::Error &e) {
         // Without its own folder an installed program would scatter its
-        // files over the home folder: better not to start.
+        // files over the home folder: better not to start. Asked to end
+        // meanwhile, it does not wait for the box's OK.
+        const platform::EndRequests endRequests([] { QCoreApplication::exit(1); });
         dialogs.showError(nullptr, e.message());
         return 1;
     }

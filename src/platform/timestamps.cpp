@@ -20,12 +20,21 @@ QString longTimeFormat(const QLocale &locale)
     return format.trimmed();
 }
 
+QString shortDate(const QLocale &locale, QDate date)
+{
+    // The C (or POSIX) locale's short date spells the month ("1 Jan 2027")
+    // where the clock beside it shows "01.01.2027": the numeric form there.
+    if (locale.language() == QLocale::C)
+        return locale.toString(date, QStringLiteral("dd.MM.yyyy"));
+    return locale.toString(date, QLocale::ShortFormat);
+}
+
 } // namespace
 
 QString timeStampText(const QDateTime &moment)
 {
     const QLocale &locale = services().locale;
-    QString text = locale.toString(moment.date(), QLocale::ShortFormat);
+    QString text = shortDate(locale, moment.date());
     if (moment.time() != QTime(0, 0))
         text += QLatin1Char(' ') + locale.toString(moment.time(), longTimeFormat(locale));
     return text;
