@@ -43,7 +43,7 @@ void bindHandlers(TForm1 *f)
     bind(f, f->TimerC.get(), &TForm1::TimerCTimer);
     bind(f, f->OTP.get(), &TForm1::OTPTimer);
     bind(f, f->ScanFolderTimer.get(), &TForm1::ScanFolderTimerTimer);
-    QObject::connect(f->Directory1, &QLineEdit::textChanged, f, [f] { f->Directory1Change(f); });
+    bind(f, f->Directory1, &TForm1::Directory1Change); // the folder page's button follows the text
 
     // The resident monitor
     bind(f, f->DefenderScan.get(), &TForm1::DefenderScanTimer);

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTreeWidget>
 
@@ -71,6 +72,13 @@ template <class Window>
 void bind(Window *window, PlayListBox *list, Handler<Window> handler)
 {
     QObject::connect(list, &PlayListBox::rowPicked, window, detail::runs(window, list, handler));
+}
+
+// An edit: its text changes, whoever changes it.
+template <class Window>
+void bind(Window *window, QLineEdit *edit, Handler<Window> handler)
+{
+    QObject::connect(edit, &QLineEdit::textChanged, window, detail::runs(window, edit, handler));
 }
 
 // A timer: every tick. A tick has no sending control.
