@@ -122,6 +122,44 @@ Changing monitorWhileChanging(NameChanges &changes)
     return run;
 }
 
+struct AfterChanges {
+    double computer = 0; // ms
+    double folder = 0;   // ms
+    Changing monitor;
+    bool changed = true;
+};
+
+AfterChanges measureAfterChanges(const QString &c, const QString &d)
+{
+    NameChanges changes(c, d);
+    AfterChanges after;
+    after.computer = longestAfterChange(
+        changes, [] { Form1->myComp1->click(); }, after.changed);
+    Form1->Directory1->setText(QStringLiteral("C:\\"));
+    after.folder = longestAfterChange(
+        changes, [] { Form1->StartScanning1->trigger(); }, after.changed);
+    Form1->Directory1->clear();
+    after.monitor = monitorWhileChanging(changes);
+    return after;
+}
+
+void reportAfterChanges(const AfterChanges &after)
+{
+    const Changing &changing = after.monitor;
+    if (!after.changed || !changing.changed)
+        return bench::fail("cannot change a name in the big folders");
+    std::printf("for reference: %d monitor ticks (about 100 expected) and %d changes in the 30 s\n", changing.ticks,
+                changing.changes);
+    if (changing.ticks < 90 || changing.changes < 13)
+        bench::fail("the monitor or the changes did not keep their pace");
+    bench::report("after one name changed: computer scan (ms)", after.computer, "<= 20", after.computer <= 20);
+    bench::report("after one name changed: folder scan (ms)", after.folder, "<= 20", after.folder <= 20);
+    bench::report("monitor with one name changing: longest wait (ms)", changing.longestWait, "<= 100",
+                  changing.longestWait <= 100);
+    bench::report("monitor with one name changing: CPU, share of one core", changing.cpuShare, "<= 0.02",
+                  changing.cpuShare <= 0.02);
+}
+
 void millions()
 {
     bench::Environment env;
@@ -168,15 +206,7 @@ void millions()
         longest = std::max(longest, ms([] { platform::runHandler(Form1, [] { Form1->DefenderScanTimer(nullptr); }); }));
     const double bigTick = tickCpuMs(300);
 
-    NameChanges changes(c, d);
-    bool changed = true;
-    const double computerAfterChange = longestAfterChange(
-        changes, [] { Form1->myComp1->click(); }, changed);
-    Form1->Directory1->setText(QStringLiteral("C:\\"));
-    const double folderAfterChange = longestAfterChange(
-        changes, [] { Form1->StartScanning1->trigger(); }, changed);
-    Form1->Directory1->clear();
-    const Changing changing = monitorWhileChanging(changes);
+    const AfterChanges after = measureAfterChanges(c, d);
     const int found = Form1->Viruses1->count();
     const long long peakAfter = peakKiB();
     orvex.shutdown();
@@ -199,19 +229,7 @@ void millions()
                   bigTick / usualTick <= 2);
     std::printf("for reference: a monitor tick costs %.3f ms of CPU on the usual prefix, %.3f ms here\n", usualTick,
                 bigTick);
-    if (!changed || !changing.changed)
-        return bench::fail("cannot change a name in the big folders");
-    std::printf("for reference: %d monitor ticks (about 100 expected) and %d changes in the 30 s\n", changing.ticks,
-                changing.changes);
-    if (changing.ticks < 90 || changing.changes < 13)
-        bench::fail("the monitor or the changes did not keep their pace");
-    bench::report("after one name changed: computer scan (ms)", computerAfterChange, "<= 20",
-                  computerAfterChange <= 20);
-    bench::report("after one name changed: folder scan (ms)", folderAfterChange, "<= 20", folderAfterChange <= 20);
-    bench::report("monitor with one name changing: longest wait (ms)", changing.longestWait, "<= 100",
-                  changing.longestWait <= 100);
-    bench::report("monitor with one name changing: CPU, share of one core", changing.cpuShare, "<= 0.02",
-                  changing.cpuShare <= 0.02);
+    reportAfterChanges(after);
 }
 
 const bench::Section section("millions", millions);

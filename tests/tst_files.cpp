@@ -166,6 +166,41 @@ private:
     size_t m_previous;
 };
 
+// Makes one change of the table below to the folder; whether it was made.
+bool makeChange(const QString &change, const QString &folder, const QString &other)
+{
+    const QByteArray f = QFile::encodeName(folder) + '/', o = QFile::encodeName(other) + '/';
+    const auto move = [](const QByteArray &from, const QByteArray &to) { return ::rename(from, to) == 0; };
+    const auto make = [&](const char *name) { return writeFile(folder + QLatin1Char('/') + QLatin1String(name)); };
+    const auto remove = [&](const char *name) {
+        return QFile::remove(folder + QLatin1Char('/') + QLatin1String(name));
+    };
+    const QHash<QString, std::function<bool()>> changes = {
+        {"made", [&] { return make("new.txt"); }},
+        {"removed", [&] { return remove("file3.txt"); }},
+        {"renamed", [&] { return move(f + "file4.txt", f + "renamed.txt"); }},
+        {"moved in", [&] { return move(o + "came.txt", f + "came.txt"); }},
+        {"moved out", [&] { return move(f + "file5.txt", o + "file5.txt"); }},
+        {"case twin made", [&] { return make("FILE1.TXT"); }},
+        {"case twin removed", [&] { return remove("Twin.txt"); }},
+        {"renamed over another", [&] { return move(f + "file6.txt", f + "file7.txt"); }},
+        {"two swapped",
+         [&] { return ::renameat2(AT_FDCWD, f + "a.txt", AT_FDCWD, f + "b.txt", RENAME_EXCHANGE) == 0; }},
+        {"made and removed",
+         [&] {
+             return make("new.txt") && remove("new.txt") && make("NEW.TXT") && remove("file3.txt") && make("file3.txt");
+         }},
+        {"folder replaced",
+         [&] {
+             return move(QFile::encodeName(folder), o + "old") && make("file3.txt") && make("new.txt") &&
+                    settle(folder, 7200);
+         }},
+        {"events lost", [&] { return make("new.txt") && make("renamed.txt") && make("FILE1.TXT"); }},
+    };
+    const auto it = changes.constFind(change);
+    return it != changes.cend() && (*it)();
+}
+
 } // namespace
 
 class TestFiles : public QObject {
@@ -1167,43 +1202,7 @@ void TestFiles::changesBetweenLookUps()
     };
     found();
     found();
-    const QByteArray f = QFile::encodeName(folder) + '/', o = QFile::encodeName(other) + '/';
-    const auto move = [](const QByteArray &from, const QByteArray &to) { return ::rename(from, to) == 0; };
-    if (change == QLatin1String("made")) {
-        QVERIFY(writeFile(folder + QStringLiteral("/new.txt")));
-    } else if (change == QLatin1String("removed")) {
-        QVERIFY(QFile::remove(folder + QStringLiteral("/file3.txt")));
-    } else if (change == QLatin1String("renamed")) {
-        QVERIFY(move(f + "file4.txt", f + "renamed.txt"));
-    } else if (change == QLatin1String("moved in")) {
-        QVERIFY(move(o + "came.txt", f + "came.txt"));
-    } else if (change == QLatin1String("moved out")) {
-        QVERIFY(move(f + "file5.txt", o + "file5.txt"));
-    } else if (change == QLatin1String("case twin made")) {
-        QVERIFY(writeFile(folder + QStringLiteral("/FILE1.TXT")));
-    } else if (change == QLatin1String("case twin removed")) {
-        QVERIFY(QFile::remove(folder + QStringLiteral("/Twin.txt")));
-    } else if (change == QLatin1String("renamed over another")) {
-        QVERIFY(move(f + "file6.txt", f + "file7.txt"));
-    } else if (change == QLatin1String("two swapped")) {
-        QCOMPARE(::renameat2(AT_FDCWD, f + "a.txt", AT_FDCWD, f + "b.txt", RENAME_EXCHANGE), 0);
-    } else if (change == QLatin1String("made and removed")) {
-        QVERIFY(writeFile(folder + QStringLiteral("/new.txt")));
-        QVERIFY(QFile::remove(folder + QStringLiteral("/new.txt")));
-        QVERIFY(writeFile(folder + QStringLiteral("/NEW.TXT")));
-        QVERIFY(QFile::remove(folder + QStringLiteral("/file3.txt")));
-        QVERIFY(writeFile(folder + QStringLiteral("/file3.txt")));
-    } else if (change == QLatin1String("folder replaced")) {
-        QVERIFY(move(QFile::encodeName(folder), o + "old"));
-        QVERIFY(writeFile(folder + QStringLiteral("/file3.txt")));
-        QVERIFY(writeFile(folder + QStringLiteral("/new.txt")));
-        QVERIFY(settle(folder, 7200));
-    } else if (change == QLatin1String("events lost")) {
-        for (const char *made : {"new.txt", "renamed.txt", "FILE1.TXT"})
-            QVERIFY(writeFile(folder + QLatin1Char('/') + QLatin1String(made)));
-    } else {
-        QFAIL("no such change");
-    }
+    QVERIFY2(makeChange(change, folder, other), qPrintable(change));
 
     const quint64 reads0 = detail::folderReads();
     const QStringList followed = found();

@@ -463,9 +463,7 @@ bool changeHashed(Listing &listing, const Bytes &name, uint32_t firstChange, boo
     const auto known = listing.known.constFind(name);
     if (known != listing.known.cend())
         before = *known;
-    else if (hashCount(listing, h) == 0)
-        before = false;
-    else if (!whileRead && (firstChange & IN_CREATE))
+    else if (hashCount(listing, h) == 0 || (!whileRead && (firstChange & IN_CREATE)))
         before = false;
     else if (!whileRead && (firstChange & (IN_DELETE | IN_MOVED_FROM)))
         before = true;
