@@ -1132,6 +1132,10 @@ void TestFiles::scopesTakeFoldersAsFirstFound()
         QCOMPARE(namesFound(QStringLiteral("C:\\Scoped\\old.exe")), QStringList{"Old.exe"});
         QVERIFY(writeFile(folder + QStringLiteral("/New.exe")));
         QVERIFY(QFile::remove(folder + QStringLiteral("/Old.exe")));
+        // A folder read for the first time takes in what the kernel told
+        // of it, and only that.
+        QVERIFY(writeFile(c("ScopedToo/Late.exe")));
+        QCOMPARE(namesFound(QStringLiteral("C:\\ScopedToo\\late.exe")), QStringList{"Late.exe"});
         QCOMPARE(namesFound(QStringLiteral("C:\\Scoped\\new.exe")), QStringList());
         // Gone since, it is not reported all the same.
         QCOMPARE(namesFound(QStringLiteral("C:\\Scoped\\*.exe")), QStringList());
