@@ -3,7 +3,11 @@
 // 3,000 files and windows 300. The first look-up reads each root once; after
 // it no handler may keep the window waiting more than 100 ms, a settled
 // scan takes at most 20 ms, and a monitor round costs at most twice what it
-// costs on a usual prefix (the same without the million names).
+// costs on a usual prefix (the same without the million names). Then the
+// roots keep changing: a scan after one name came or went takes at most
+// 20 ms, and with the monitor on and one name changing every 2 s for 30 s
+// no handler keeps the window waiting more than 100 ms and the program
+// uses at most 0.02 of a core.
 
 #include "bench.h"
 
@@ -17,7 +21,9 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -45,6 +51,113 @@ double tickCpuMs(int ticks)
     for (int i = 0; i < ticks; ++i)
         platform::runHandler(Form1, [] { Form1->DefenderScanTimer(nullptr); });
     return (bench::processCpuSeconds() - cpu0) / ticks * 1e3;
+}
+
+// Makes or removes one name in a root, taking turns between C:\ and D:\.
+class NameChanges {
+public:
+    NameChanges(const QString &c, const QString &d) : m_roots{QFile::encodeName(c), QFile::encodeName(d)} {}
+    bool next()
+    {
+        const int step = m_step++;
+        const QByteArray path = m_roots[(step / 2) % 2] + "/changed" + QByteArray::number(step / 4) + ".dat";
+        if (step % 2 == 1)
+            return ::unlink(path.constData()) == 0;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+        return true;
+    }
+
+private:
+    QByteArray m_roots[2];
+    int m_step = 0;
+};
+
+// The longest of the scans made each after one name changed.
+double longestAfterChange(NameChanges &changes, const std::function<void()> &scan, bool &changed)
+{
+    double longest = 0;
+    for (int i = 0; i < 8; ++i) {
+        changed = changes.next() && changed;
+        longest = std::max(longest, ms(scan));
+        Form1->StopScan->trigger();
+    }
+    return longest;
+}
+
+struct Changing {
+    double longestWait = 0; // ms, of any tick or change
+    double cpuShare = 0;
+    int ticks = 0;
+    int changes = 0;
+    bool changed = true;
+};
+
+// The monitor on for 30 s of real time while a name changes every 2 s.
+Changing monitorWhileChanging(NameChanges &changes)
+{
+    Changing run;
+    Form1->DefenderScan->setOnTimer([&run] {
+        ++run.ticks;
+        run.longestWait = std::max(run.longestWait,
+                                   ms([] { platform::runHandler(Form1, [] { Form1->DefenderScanTimer(nullptr); }); }));
+    });
+    QTimer changer;
+    QObject::connect(&changer, &QTimer::timeout, [&] {
+        ++run.changes;
+        run.longestWait = std::max(run.longestWait, ms([&] { run.changed = changes.next() && run.changed; }));
+    });
+    Form1->N22->trigger(); // on, at level 0: a round every 300 ms
+    bench::spin(1000);
+    QElapsedTimer wall;
+    wall.start();
+    const double cpu0 = bench::processCpuSeconds();
+    changer.start(2000);
+    bench::spin(30000);
+    run.cpuShare = (bench::processCpuSeconds() - cpu0) / (double(wall.elapsed()) / 1e3);
+    changer.stop();
+    Form1->N22->trigger();
+    return run;
+}
+
+struct AfterChanges {
+    double computer = 0; // ms
+    double folder = 0;   // ms
+    Changing monitor;
+    bool changed = true;
+};
+
+AfterChanges measureAfterChanges(const QString &c, const QString &d)
+{
+    NameChanges changes(c, d);
+    AfterChanges after;
+    after.computer = longestAfterChange(
+        changes, [] { Form1->myComp1->click(); }, after.changed);
+    Form1->Directory1->setText(QStringLiteral("C:\\"));
+    after.folder = longestAfterChange(
+        changes, [] { Form1->StartScanning1->trigger(); }, after.changed);
+    Form1->Directory1->clear();
+    after.monitor = monitorWhileChanging(changes);
+    return after;
+}
+
+void reportAfterChanges(const AfterChanges &after)
+{
+    const Changing &changing = after.monitor;
+    if (!after.changed || !changing.changed)
+        return bench::fail("cannot change a name in the big folders");
+    std::printf("for reference: %d monitor ticks (about 100 expected) and %d changes in the 30 s\n", changing.ticks,
+                changing.changes);
+    if (changing.ticks < 90 || changing.changes < 13)
+        bench::fail("the monitor or the changes did not keep their pace");
+    bench::report("after one name changed: computer scan (ms)", after.computer, "<= 20", after.computer <= 20);
+    bench::report("after one name changed: folder scan (ms)", after.folder, "<= 20", after.folder <= 20);
+    bench::report("monitor with one name changing: longest wait (ms)", changing.longestWait, "<= 100",
+                  changing.longestWait <= 100);
+    bench::report("monitor with one name changing: CPU, share of one core", changing.cpuShare, "<= 0.02",
+                  changing.cpuShare <= 0.02);
 }
 
 void millions()
@@ -92,6 +205,8 @@ void millions()
     for (int i = 0; i < 100; ++i)
         longest = std::max(longest, ms([] { platform::runHandler(Form1, [] { Form1->DefenderScanTimer(nullptr); }); }));
     const double bigTick = tickCpuMs(300);
+
+    const AfterChanges after = measureAfterChanges(c, d);
     const int found = Form1->Viruses1->count();
     const long long peakAfter = peakKiB();
     orvex.shutdown();
@@ -114,6 +229,7 @@ void millions()
                   bigTick / usualTick <= 2);
     std::printf("for reference: a monitor tick costs %.3f ms of CPU on the usual prefix, %.3f ms here\n", usualTick,
                 bigTick);
+    reportAfterChanges(after);
 }
 
 const bench::Section section("millions", millions);

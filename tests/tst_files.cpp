@@ -20,6 +20,7 @@
 #include <QLibraryInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <ftw.h>
@@ -27,6 +28,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -116,6 +118,89 @@ QStringList namesFound(const QString &pattern, int attr = faAnyFile)
     return names;
 }
 
+// What a search for each pattern in the folder should find, from the
+// folder's own listing: "*", "*.txt" or a name, without regard to case.
+QStringList expectedNames(const QString &folder, const QString &pattern)
+{
+    QStringList names;
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries)
+        if (pattern == QLatin1String("*") ||
+            (pattern == QLatin1String("*.txt") && entry.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) ||
+            entry.compare(pattern, Qt::CaseInsensitive) == 0)
+            names << entry;
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); });
+    return names;
+}
+
+// Whether the kernel tells of every change on the file system of `path`,
+// so that a kept listing follows changes rather than being read again.
+bool changesFollowed(const QString &path)
+{
+    struct statfs fs;
+    if (::statfs(QFile::encodeName(path).constData(), &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53:
+    case 0x58465342:
+    case 0x9123683E:
+    case 0x01021994:
+    case 0xF2F52010:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Sets a bound of the file services for as long as it lives.
+class BoundGuard {
+public:
+    BoundGuard(size_t (*set)(size_t), size_t value) : m_set(set), m_previous(set(value)) {}
+    ~BoundGuard() { m_set(m_previous); }
+    BoundGuard(const BoundGuard &) = delete;
+    BoundGuard &operator=(const BoundGuard &) = delete;
+
+private:
+    size_t (*m_set)(size_t);
+    size_t m_previous;
+};
+
+// Makes one change of the table below to the folder; whether it was made.
+bool makeChange(const QString &change, const QString &folder, const QString &other)
+{
+    const QByteArray f = QFile::encodeName(folder) + '/', o = QFile::encodeName(other) + '/';
+    const auto move = [](const QByteArray &from, const QByteArray &to) { return ::rename(from, to) == 0; };
+    const auto make = [&](const char *name) { return writeFile(folder + QLatin1Char('/') + QLatin1String(name)); };
+    const auto remove = [&](const char *name) {
+        return QFile::remove(folder + QLatin1Char('/') + QLatin1String(name));
+    };
+    const QHash<QString, std::function<bool()>> changes = {
+        {"made", [&] { return make("new.txt"); }},
+        {"removed", [&] { return remove("file3.txt"); }},
+        {"renamed", [&] { return move(f + "file4.txt", f + "renamed.txt"); }},
+        {"moved in", [&] { return move(o + "came.txt", f + "came.txt"); }},
+        {"moved out", [&] { return move(f + "file5.txt", o + "file5.txt"); }},
+        {"case twin made", [&] { return make("FILE1.TXT"); }},
+        {"case twin removed", [&] { return remove("Twin.txt"); }},
+        {"renamed over another", [&] { return move(f + "file6.txt", f + "file7.txt"); }},
+        {"two swapped",
+         [&] { return ::renameat2(AT_FDCWD, f + "a.txt", AT_FDCWD, f + "b.txt", RENAME_EXCHANGE) == 0; }},
+        {"made and removed",
+         [&] {
+             return make("new.txt") && remove("new.txt") && make("NEW.TXT") && remove("file3.txt") && make("file3.txt");
+         }},
+        {"folder replaced",
+         [&] {
+             return move(QFile::encodeName(folder), o + "old") && make("file3.txt") && make("new.txt") &&
+                    settle(folder, 7200);
+         }},
+        {"events lost", [&] { return make("new.txt") && make("renamed.txt") && make("FILE1.TXT"); }},
+    };
+    const auto it = changes.constFind(change);
+    return it != changes.cend() && (*it)();
+}
+
 } // namespace
 
 class TestFiles : public QObject {
@@ -162,6 +247,8 @@ private slots:
     void keptListingsFollowChanges();
     void largeFoldersGiveWhatTheirListingGives();
     void scopesTakeFoldersAsFirstFound();
+    void changesBetweenLookUps_data();
+    void changesBetweenLookUps();
     void plantedLinksAreReplaced_data();
     void plantedLinksAreReplaced();
     void writableFileInALockedFolder();
@@ -1045,6 +1132,10 @@ void TestFiles::scopesTakeFoldersAsFirstFound()
         QCOMPARE(namesFound(QStringLiteral("C:\\Scoped\\old.exe")), QStringList{"Old.exe"});
         QVERIFY(writeFile(folder + QStringLiteral("/New.exe")));
         QVERIFY(QFile::remove(folder + QStringLiteral("/Old.exe")));
+        // A folder read for the first time takes in what the kernel told
+        // of it, and only that.
+        QVERIFY(writeFile(c("ScopedToo/Late.exe")));
+        QCOMPARE(namesFound(QStringLiteral("C:\\ScopedToo\\late.exe")), QStringList{"Late.exe"});
         QCOMPARE(namesFound(QStringLiteral("C:\\Scoped\\new.exe")), QStringList());
         // Gone since, it is not reported all the same.
         QCOMPARE(namesFound(QStringLiteral("C:\\Scoped\\*.exe")), QStringList());
@@ -1055,6 +1146,83 @@ void TestFiles::scopesTakeFoldersAsFirstFound()
         QCOMPARE(namesFound(QStringLiteral("C:\\SCOPED\\OLD.EXE")), QStringList());
     }
     QCOMPARE(namesFound(QStringLiteral("C:\\Scoped\\new.exe")), QStringList{"New.exe"});
+}
+
+void TestFiles::changesBetweenLookUps_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("large");
+    // Passes over the folder's entries the look-ups after the change may
+    // take; -1: at least one, the folder is read afresh.
+    QTest::addColumn<int>("reads");
+    struct Row {
+        const char *change;
+        int reads;      // names kept
+        int readsLarge; // hashes kept
+    };
+    // In the large folder a name moved where one of that hash was is read
+    // once more for that name alone: it cannot tell whether the one it
+    // counted was replaced. So is a name there in neither the case asked
+    // nor lower case ("NEW.TXT" asked as "new.txt"), as before any change.
+    for (const Row &row : {Row{"made", 0, 0}, Row{"removed", 0, 0}, Row{"renamed", 0, 0}, Row{"moved in", 0, 0},
+                           Row{"moved out", 0, 0}, Row{"case twin made", 0, 1}, Row{"case twin removed", 0, 0},
+                           Row{"renamed over another", 0, 1}, Row{"two swapped", 0, 1}, Row{"made and removed", 0, 1},
+                           Row{"folder replaced", -1, -1}, Row{"events lost", -1, -1}}) {
+        QTest::addRow("%s", row.change) << QString::fromLatin1(row.change) << false << row.reads;
+        QTest::addRow("%s, large", row.change) << QString::fromLatin1(row.change) << true << row.readsLarge;
+    }
+}
+
+// A kept listing follows each change between look-ups: what they find is
+// what the folder holds, as a fresh read finds it, and the folder is not
+// read again unless the change leaves a doubt.
+void TestFiles::changesBetweenLookUps()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, large);
+    QFETCH(int, reads);
+    static int rows = 0;
+    const QString name = QStringLiteral("Changing%1").arg(++rows);
+    const QString folder = c(name), other = c(name + QStringLiteral("Other"));
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(writeFile(folder + QStringLiteral("/file%1.txt").arg(i)));
+    for (const char *entry : {"Twin.txt", "TWIN.TXT", "a.txt", "b.txt"})
+        QVERIFY(writeFile(folder + QLatin1Char('/') + QLatin1String(entry), entry));
+    QVERIFY(writeFile(other + QStringLiteral("/came.txt")));
+    QVERIFY(settle(folder));
+    // Above 8 names only their hashes are kept.
+    const BoundGuard bound(&detail::setLargestKeptListing, large ? 8 : 200000);
+    const BoundGuard queue(&detail::setEventQueueLimit, change == QLatin1String("events lost") ? 2 : 1 << 16);
+
+    const QStringList patterns = {"*",         "*.txt",       "new.txt",   "NEW.TXT",   "file3.txt",
+                                  "FILE3.TXT", "renamed.txt", "came.txt",  "file5.txt", "file1.txt",
+                                  "twin.txt",  "file6.txt",   "file7.txt", "a.txt",     "B.TXT"};
+    const auto found = [&] {
+        QStringList out;
+        for (const QString &pattern : patterns)
+            out << pattern + QLatin1Char('=') +
+                       namesFound(QStringLiteral("C:\\%1\\%2").arg(name, pattern)).join(QLatin1Char(','));
+        return out;
+    };
+    found();
+    found();
+    QVERIFY2(makeChange(change, folder, other), qPrintable(change));
+
+    const quint64 reads0 = detail::folderReads();
+    const QStringList followed = found();
+    const quint64 readsAfter = detail::folderReads() - reads0;
+    QStringList expected;
+    for (const QString &pattern : patterns)
+        expected << pattern + QLatin1Char('=') + expectedNames(folder, pattern).join(QLatin1Char(','));
+    QCOMPARE(followed, expected);
+    detail::forgetListings();
+    QCOMPARE(found(), followed);
+    if (!changesFollowed(folder))
+        QSKIP("changes are not followed on this file system: every change reads the folder again");
+    if (reads < 0)
+        QVERIFY2(readsAfter > 0, "the folder was not read again");
+    else
+        QCOMPARE(readsAfter, quint64(reads));
 }
 
 void TestFiles::plantedLinksAreReplaced_data()

@@ -4,6 +4,7 @@
 
 #include "fixture.h"
 
+#include "platform/files/host.h"
 #include "platform/widgets/components.h"
 #include "windows/logwindow.h"
 #include "windows/optionswindow.h"
@@ -523,15 +524,25 @@ private slots:
     // while nothing they looked at can have changed: whatever changed
     // between two ticks, above, below or beside what was found, shows at
     // the next.
+    // Also with every folder kept by the hashes of its names alone, as a
+    // folder of a million is.
     void everyChangeShowsAtTheNextTick_data()
     {
         QTest::addColumn<int>("row");
-        for (int row = 0; row < 11; ++row)
-            QTest::newRow(changeBetweenTicks(row).name) << row;
+        QTest::addColumn<bool>("hashes");
+        for (int row = 0; row < 11; ++row) {
+            QTest::newRow(changeBetweenTicks(row).name) << row << false;
+            QTest::addRow("%s, kept by hashes", changeBetweenTicks(row).name) << row << true;
+        }
     }
     void everyChangeShowsAtTheNextTick()
     {
         QFETCH(int, row);
+        QFETCH(bool, hashes);
+        const struct Bound {
+            size_t previous;
+            ~Bound() { platform::detail::setLargestKeptListing(previous); }
+        } bound{platform::detail::setLargestKeptListing(hashes ? 0 : 200000)};
         const ChangeBetweenTicks &change = changeBetweenTicks(row);
         f->createOnDrive('C', QStringLiteral("windows/xcopy.exe"));
         f->createOnDrive('C', QStringLiteral("windows/system32/lib.dll"));

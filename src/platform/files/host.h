@@ -48,10 +48,14 @@ int namesIn(const Bytes &folder, QStringView name, bool wild, std::vector<Bytes>
 // again, even where its listing could not otherwise be kept.
 void beginLookupScope();
 void endLookupScope();
-// Passes over folders' entries so far, and the largest listing whose names
-// are kept (the previous bound is returned); for the tests.
+// Passes over folders' entries so far, the largest listing whose names are
+// kept and the most events that may wait before they count as lost (the
+// previous bound is returned), and a way to have every folder read afresh;
+// for the tests.
 quint64 folderReads();
 size_t setLargestKeptListing(size_t names);
+size_t setEventQueueLimit(size_t events);
+void forgetListings();
 
 // The name under which `folder` stores `name`: the name as written when it
 // is there, else one that differs only in letter case; empty when none.
