@@ -246,6 +246,7 @@ private slots:
     void linksAreReparsePoints();
     void keptListingsFollowChanges();
     void largeFoldersGiveWhatTheirListingGives();
+    void everyNameOfAFolderOverTheLimitIsFound();
     void scopesTakeFoldersAsFirstFound();
     void changesBetweenLookUps_data();
     void changesBetweenLookUps();
@@ -1116,6 +1117,40 @@ void TestFiles::largeFoldersGiveWhatTheirListingGives()
     // A change is seen as in any kept folder.
     QVERIFY(writeFile(c("Large/Missing.EXE")));
     QCOMPARE(namesFound(QStringLiteral("C:\\Large\\missing.exe")), QStringList{"Missing.EXE"});
+}
+
+// Above the largest listing kept whole only the names' hashes are kept: a
+// folder of that size, made on disk, still gives every name it holds, each
+// by its own spelling, and both of two names that differ only in case.
+void TestFiles::everyNameOfAFolderOverTheLimitIsFound()
+{
+    const size_t limit = detail::setLargestKeptListing(0);
+    detail::setLargestKeptListing(limit);
+    const QString folder = c("Huge");
+    QVERIFY(QDir().mkpath(folder));
+    QStringList names{"Copy.exe", "COPY.EXE"};
+    for (size_t i = 0; i <= limit; ++i)
+        names << QStringLiteral("n%1.dat").arg(i, 6, 10, QLatin1Char('0'));
+    for (const QString &name : names) {
+        const int fd = ::open(QFile::encodeName(folder + QLatin1Char('/') + name).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    }
+    QVERIFY(settle(folder));
+
+    QStringList twins = namesFound(QStringLiteral("C:\\Huge\\copy.exe"));
+    twins.sort();
+    QCOMPARE(twins, (QStringList{"COPY.EXE", "Copy.exe"}));
+    QStringList missed;
+    // One scope, as a scan's look-ups are.
+    const LookupScope scope;
+    for (const QString &name : names.mid(2))
+        if (namesFound(QStringLiteral("C:\\Huge\\") + name) != QStringList{name})
+            missed << name;
+    QCOMPARE(missed, QStringList());
+    QCOMPARE(namesFound(QStringLiteral("C:\\Huge\\n%1.dat").arg(limit + 1, 6, 10, QLatin1Char('0'))), QStringList());
+    QVERIFY(QDir(folder).removeRecursively());
 }
 
 // A look-up scope (one tick, one scan) takes each folder as its first
