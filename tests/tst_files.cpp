@@ -7,6 +7,7 @@
 
 #include "platform/files.h"
 #include "platform/files/host.h"
+#include "platform/files/readwatch.h"
 #include "platform/services.h"
 
 #include <QCoreApplication>
@@ -247,6 +248,7 @@ private slots:
     void keptListingsFollowChanges();
     void largeFoldersGiveWhatTheirListingGives();
     void everyNameOfAFolderOverTheLimitIsFound();
+    void aChangeDuringARunProvesNothing();
     void scopesTakeFoldersAsFirstFound();
     void changesBetweenLookUps_data();
     void changesBetweenLookUps();
@@ -1151,6 +1153,37 @@ void TestFiles::everyNameOfAFolderOverTheLimitIsFound()
     QCOMPARE(missed, QStringList());
     QCOMPARE(namesFound(QStringLiteral("C:\\Huge\\n%1.dat").arg(limit + 1, 6, 10, QLatin1Char('0'))), QStringList());
     QVERIFY(QDir(folder).removeRecursively());
+}
+
+// A run that saw a change while it worked, after the look-up the change
+// concerns, proves nothing: the next look at it must run the work again,
+// which then finds what was made. As a monitor round that is under way when
+// a file is made.
+void TestFiles::aChangeDuringARunProvesNothing()
+{
+    const QString folder = c("Watched");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(settle(folder));
+    ReadWatch watch;
+    QStringList found;
+    bool makeMidway = false;
+    const auto work = [&] {
+        found = namesFound(QStringLiteral("C:\\Watched\\Copy.exe"));
+        if (std::exchange(makeMidway, false))
+            QVERIFY(writeFile(folder + QStringLiteral("/Copy.exe")));
+    };
+    watch.run("round", work);
+    QVERIFY(!watch.holds("round")); // its watches were set after it
+    watch.run("round", work);
+    QVERIFY(watch.holds("round"));
+    QVERIFY(watch.holds("round"));
+
+    makeMidway = true;
+    watch.run("round", work);
+    QCOMPARE(found, QStringList());
+    QVERIFY(!watch.holds("round"));
+    watch.run("round", work);
+    QCOMPARE(found, QStringList{"Copy.exe"});
 }
 
 // A look-up scope (one tick, one scan) takes each folder as its first
