@@ -1,0 +1,176 @@
+// Work done aside while the window waits: for the rest of the program it is
+// one long call. No tick and no click comes in the middle of it; what came
+// meanwhile comes after, once; the messages the work shows come in its
+// order, each a box in which the timers tick.
+
+#include "fixture.h"
+
+#include "platform/aside.h"
+#include "platform/files.h"
+#include "platform/handlers.h"
+#include "platform/widgets/components.h"
+#include "windows/globals.h"
+#include "windows/mainwindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QThread>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+using namespace platform;
+
+namespace {
+
+// A gate the work waits at until the window's side opens it. A work that ran
+// on the window's own thread would wait for ever: the bound turns that into
+// a failure.
+class Gate {
+public:
+    void open()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_open = true;
+        }
+        m_opened.notify_all();
+    }
+    bool passed()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_opened.wait_for(lock, std::chrono::seconds(20), [this] { return m_open; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    bool m_open = false;
+};
+
+// The whole program with C:\Copy.exe and C:\Host.exe found by a computer
+// scan whose clock is running, Copy.exe picked.
+struct Scanning {
+    OrvexFixture f;
+    QString copy;
+    Scanning()
+    {
+        copy = f.createOnDrive('C', "Copy.exe", "copy");
+        f.createOnDrive('C', "Host.exe", "host");
+        f.start();
+        Form1->myComp1->click();
+        f.advance(200);
+        PlayListBox *list = Form1->Viruses1;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        f.dialogs.shown.clear();
+    }
+};
+
+} // namespace
+
+class AsideTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { resetSeams(); }
+    void nothingTicksAndNoClickIsTakenMeanwhile();
+    void theWorksMessagesComeInItsOrderWithTimersInThem();
+    void anErrorOfTheWorkReachesTheHandler();
+};
+
+// The window's side, running while the work waits at the gate (queued, as
+// the accessibility bridge's questions are), presses Down in the list,
+// clicks Удалить and lets two
+// seconds pass: the clock does not move, neither the key nor the click is
+// taken. After the work they are, in their order, and the clock's late tick
+// comes once.
+void AsideTest::nothingTicksAndNoClickIsTakenMeanwhile()
+{
+    Scanning s;
+    const int position = Form1->VProgress->position();
+    QVERIFY(Form1->Timer1->enabled());
+    QVERIFY(position > 0 && position < 15);
+
+    Gate gate;
+    bool checked = false;
+    int positionMeanwhile = -1;
+    QStringList shownMeanwhile;
+    bool fileMeanwhile = false;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            QTest::keyClick(Form1->Viruses1, Qt::Key_Down);
+            QTest::mouseClick(Form1->DelV, Qt::LeftButton);
+            s.f.advance(2000);
+            positionMeanwhile = Form1->VProgress->position();
+            shownMeanwhile = s.f.dialogs.messages();
+            fileMeanwhile = QFileInfo::exists(s.copy);
+            checked = true;
+            gate.open();
+        },
+        Qt::QueuedConnection);
+    bool workedAside = false;
+    runAside([&] { workedAside = QThread::currentThread() != qApp->thread() && gate.passed(); });
+
+    QVERIFY(workedAside && checked);
+    QCOMPARE(positionMeanwhile, position);
+    QCOMPARE(shownMeanwhile, QStringList());
+    QVERIFY(fileMeanwhile);
+    // Back from the work, before the loop runs again: still nothing.
+    QCOMPARE(Form1->VProgress->position(), position);
+    QCOMPARE(Form1->Viruses1->selectedIndex(), 0);
+
+    // The key, then the click, in the order they came: the next row is
+    // picked, then deleted.
+    QCoreApplication::processEvents();
+    QCOMPARE(s.f.dialogs.messages(), QStringList{"Зараженный файл: Host.exe удален!"});
+    QVERIFY(QFileInfo::exists(s.copy));
+    QCOMPARE(shownRows(*Form1->Viruses1), QStringList{"1. Copy.exe"});
+    // The two seconds went by without a tick: one late tick, not fifty.
+    s.f.advance(0);
+    QCOMPARE(Form1->VProgress->position(), position + 1);
+}
+
+// Удалить on a folder whose hidden subfolders cannot go: each is named in a
+// box while the walk waits at it, so the file between them is still there in
+// the first box and gone in the second; a running scan goes on in each box.
+void AsideTest::theWorksMessagesComeInItsOrderWithTimersInThem()
+{
+    Scanning s;
+    QVERIFY(QFile::remove(s.copy));
+    for (const char *sub : {"a", "z"})
+        QVERIFY(QDir().mkpath(s.copy + "/" + sub));
+    const QString middle = s.f.createFile(s.copy + "/m.txt", "m");
+    if (!FileSetAttr(s.copy + "/a", faHidden) || !FileSetAttr(s.copy + "/z", faHidden))
+        QSKIP("cannot mark a folder hidden here");
+
+    QStringList seen;
+    s.f.dialogs.whileOpen = [&](const Shown &shown) {
+        const int before = Form1->VProgress->position();
+        s.f.advance(500);
+        seen << QStringLiteral("%1 | file %2 | clock %3")
+                    .arg(shown.text, QFileInfo::exists(middle) ? "there" : "gone",
+                         Form1->VProgress->position() > before ? "ran" : "held");
+    };
+    Form1->DelV->click();
+
+    QCOMPARE(seen, (QStringList{"Could NOT delete C:\\Copy.exe\\a | file there | clock ran",
+                                "Could NOT delete C:\\Copy.exe\\z | file gone | clock ran",
+                                "Не удалось удалить Файл | file gone | clock ran"}));
+    QCOMPARE(shownRows(*Form1->Viruses1), (QStringList{"1. Copy.exe", "2. Host.exe"}));
+}
+
+// What the work throws is thrown where it was called, on the window's
+// thread, and a handler shows it as ever.
+void AsideTest::anErrorOfTheWorkReachesTheHandler()
+{
+    Scanning s;
+    runHandler(Form1, [] { runAside([] { throw Error(QStringLiteral("Cannot open file \"C:\\x\". Нет доступа")); }); });
+    QCOMPARE(s.f.dialogs.errors(), QStringList{"Cannot open file \"C:\\x\". Нет доступа."});
+    QVERIFY(Form1->Timer1->enabled());
+}
+
+QTEST_MAIN(AsideTest)
+#include "tst_aside.moc"
