@@ -32,11 +32,19 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
 #ifdef ORVEX_BENCH_XCB
 #include <xcb/xcb.h>
+#endif
+#ifdef ORVEX_BENCH_DBUS
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusReply>
 #endif
 
 namespace {
@@ -152,6 +160,121 @@ private:
     bool m_valid = false;
 };
 
+#ifdef ORVEX_BENCH_DBUS
+
+// Asks the program what a screen reader asks first (the role of its
+// application object) over the accessibility bus, and keeps the time each
+// question took to be answered.
+class ScreenReader {
+public:
+    static constexpr const char *Root = "/org/a11y/atspi/accessible/root";
+    static constexpr const char *Accessible = "org.a11y.atspi.Accessible";
+
+    explicit ScreenReader(const QString &sessionBus)
+    {
+        QDBusConnection session = QDBusConnection::connectToBus(sessionBus, QStringLiteral("bench-session"));
+        const QDBusReply<QString> address =
+            session.call(QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                                        QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")),
+                         QDBus::Block, 5000);
+        if (address.isValid())
+            m_bus = QDBusConnection::connectToBus(address.value(), QStringLiteral("bench-a11y"));
+    }
+    ~ScreenReader()
+    {
+        m_pending.clear();
+        QDBusConnection::disconnectFromBus(QStringLiteral("bench-a11y"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("bench-session"));
+    }
+    ScreenReader(const ScreenReader &) = delete;
+    ScreenReader &operator=(const ScreenReader &) = delete;
+
+    // The program among the bus's clients: the one whose root is an
+    // application. It comes a moment after its window.
+    bool find(int limitMs)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (m_bus.isConnected() && t.elapsed() < limitMs) {
+            const QStringList names = m_bus.interface()->registeredServiceNames().value();
+            for (const QString &name : names) {
+                if (!name.startsWith(QLatin1Char(':')) || name == m_bus.baseService())
+                    continue;
+                const QDBusReply<QString> role = m_bus.call(question(name), QDBus::Block, 1000);
+                if (role.isValid() && role.value() == QLatin1String("application")) {
+                    m_name = name;
+                    return true;
+                }
+            }
+            bench::spin(200);
+        }
+        return false;
+    }
+
+    void ask() { m_pending.emplace_back(nowSeconds(), m_bus.asyncCall(question(m_name), WorkLimitMs)); }
+
+    void collect()
+    {
+        for (auto it = m_pending.begin(); it != m_pending.end();) {
+            if (!it->second.isFinished()) {
+                ++it;
+                continue;
+            }
+            if (it->second.isError())
+                ++m_failed;
+            else
+                ++m_answered;
+            m_worstMs = std::max(m_worstMs, (nowSeconds() - it->first) * 1e3);
+            it = m_pending.erase(it);
+        }
+    }
+    double worstMs() const
+    {
+        double worst = m_worstMs;
+        for (const auto &[at, call] : m_pending)
+            worst = std::max(worst, (nowSeconds() - at) * 1e3);
+        return worst;
+    }
+    int answered() const { return m_answered; }
+    int failed() const { return m_failed; }
+    void reset()
+    {
+        m_pending.clear();
+        m_worstMs = 0;
+        m_answered = m_failed = 0;
+    }
+
+private:
+    static QDBusMessage question(const QString &name)
+    {
+        return QDBusMessage::createMethodCall(name, QLatin1String(Root), QLatin1String(Accessible),
+                                              QStringLiteral("GetRoleName"));
+    }
+
+    QDBusConnection m_bus{QString()};
+    QString m_name;
+    std::vector<std::pair<double, QDBusPendingCall>> m_pending;
+    double m_worstMs = 0;
+    int m_answered = 0, m_failed = 0;
+};
+
+#else
+
+// Built without QtDBus: no questions asked.
+class ScreenReader {
+public:
+    explicit ScreenReader(const QString &) {}
+    bool find(int) { return false; }
+    void ask() {}
+    void collect() {}
+    double worstMs() const { return 0; }
+    int answered() const { return 0; }
+    int failed() const { return 0; }
+    void reset() {}
+};
+
+#endif
+
 // What one treatment of the program took, and how its window answered
 // meanwhile.
 struct During {
@@ -159,14 +282,19 @@ struct During {
     double seconds = 0; // from its start to its end, or to its first box
     double worstMs = 0;
     int samples = 0;
+    // The screen reader's questions, when there is a reader.
+    double readerWorstMs = 0;
+    int readerAnswered = 0, readerFailed = 0;
 };
 
 // Triggers the action and pings the window every SampleMs until it is done;
 // a box that comes up ends the work it measures and is answered.
-During pingedWhile(Child &orvex, Pinger &pinger, const QByteArray &action)
+During pingedWhile(Child &orvex, Pinger &pinger, ScreenReader *reader, const QByteArray &action)
 {
     During out;
     pinger.reset();
+    if (reader)
+        reader->reset();
     orvex.send("act " + action);
     double boxAt = 0;
     double nextPing = nowSeconds();
@@ -175,10 +303,14 @@ During pingedWhile(Child &orvex, Pinger &pinger, const QByteArray &action)
     while (limit.elapsed() < WorkLimitMs) {
         if (nowSeconds() >= nextPing) {
             pinger.ping();
+            if (reader)
+                reader->ask();
             ++out.samples;
             nextPing += SampleMs / 1e3;
         }
         pinger.collect();
+        if (reader)
+            reader->collect();
         QCoreApplication::processEvents();
         if (const auto shown = orvex.await("shown", 0)) {
             if (boxAt == 0)
@@ -194,11 +326,21 @@ During pingedWhile(Child &orvex, Pinger &pinger, const QByteArray &action)
         ::usleep(1000);
     }
     // The last pings' answers.
-    for (int i = 0; i < 50 && pinger.answered() < out.samples; ++i) {
+    for (int i = 0;
+         i < 50 && (pinger.answered() < out.samples || (reader && reader->answered() + reader->failed() < out.samples));
+         ++i) {
         ::usleep(1000);
+        QCoreApplication::processEvents();
         pinger.collect();
+        if (reader)
+            reader->collect();
     }
     out.worstMs = pinger.worstMs();
+    if (reader) {
+        out.readerWorstMs = reader->worstMs();
+        out.readerAnswered = reader->answered();
+        out.readerFailed = reader->failed();
+    }
     return out;
 }
 
@@ -242,22 +384,29 @@ double directCure(const QString &source, const QString &to)
     return double(t.nsecsElapsed()) / 1e9;
 }
 
-bool reportAnswers(const char *what, const std::vector<During> &runs)
+void reportAnswers(const char *during, const std::vector<During> &runs, bool reader)
 {
-    double worst = 0;
-    int samples = 0;
+    double worst = 0, readerWorst = 0;
+    int samples = 0, answered = 0, failed = 0;
     for (const During &d : runs) {
-        if (!d.ok)
-            return false;
         worst = std::max(worst, d.worstMs);
+        readerWorst = std::max(readerWorst, d.readerWorstMs);
         samples += d.samples;
+        answered += d.readerAnswered;
+        failed += d.readerFailed;
     }
-    std::printf("for reference: %s: %d samples every %d ms\n", what, samples, SampleMs);
-    bench::report(what, worst, "<= 100 ms at every sample", worst <= AnswerAimMs);
-    return true;
+    const QByteArray window = QByteArray("responsive: the window's answer to a ping during ") + during;
+    std::printf("for reference: %s: %d samples every %d ms\n", window.constData(), samples, SampleMs);
+    bench::report(window.constData(), worst, "<= 100 ms at every sample", worst <= AnswerAimMs);
+    if (!reader)
+        return;
+    const QByteArray question = QByteArray("responsive: a screen reader's question answered during ") + during;
+    std::printf("for reference: %s: %d of %d answered, %d refused\n", question.constData(), answered, samples, failed);
+    bench::report(question.constData(), readerWorst, "<= 100 ms at every sample",
+                  readerWorst <= AnswerAimMs && answered == samples);
 }
 
-void cures(const Session &session, Child &orvex, Pinger &pinger, const QString &source)
+void cures(const Session &session, Child &orvex, Pinger &pinger, ScreenReader *reader, const QString &source)
 {
     const QString cured = session.home() + QStringLiteral("/.local/share/Orvex/Cureds/NEW.novir");
     const QString direct = session.home() + QStringLiteral("/.local/share/Orvex/Cureds/direct.novir");
@@ -271,7 +420,7 @@ void cures(const Session &session, Child &orvex, Pinger &pinger, const QString &
         QFile::remove(direct);
         ::sync();
         if ((run + run / 2) % 2 == 0) {
-            runs.push_back(pingedWhile(orvex, pinger, "N16"));
+            runs.push_back(pingedWhile(orvex, pinger, reader, "N16"));
             if (!runs.back().ok || QFileInfo(cured).size() < CureSize / 2)
                 return bench::fail("responsive: the program's cure did not end or made no copy");
             program = std::min(program, runs.back().seconds);
@@ -288,7 +437,7 @@ void cures(const Session &session, Child &orvex, Pinger &pinger, const QString &
     std::printf("for reference: the program's cure of 4 GiB %.2f s (%.2f GiB/s), FilterCopyFile on the calling "
                 "thread %.2f s (%.2f GiB/s), fastest of seven each\n",
                 program, gib / program, before, gib / before);
-    reportAnswers("responsive: the window's answer during a cure of 4 GiB", runs);
+    reportAnswers("a cure of 4 GiB", runs, reader != nullptr);
     const double ratio = before / program;
     bench::report("responsive: the cure's throughput / on the calling thread", ratio, ">= 0.95", ratio >= 0.95);
 }
@@ -305,7 +454,7 @@ double rmTree(const QString &tree)
     return double(t.nsecsElapsed()) / 1e9;
 }
 
-void deletes(const Session &session, Child &orvex, Pinger &pinger, const QString &found)
+void deletes(const Session &session, Child &orvex, Pinger &pinger, ScreenReader *reader, const QString &found)
 {
     const QString made = session.home() + QStringLiteral("/tree");
     const QString other = session.home() + QStringLiteral("/rmtree");
@@ -319,7 +468,7 @@ void deletes(const Session &session, Child &orvex, Pinger &pinger, const QString
         if (!QDir().rename(made, found))
             return bench::fail("responsive: cannot put the tree in place");
         ::sync();
-        runs.push_back(pingedWhile(orvex, pinger, "N11"));
+        runs.push_back(pingedWhile(orvex, pinger, reader, "N11"));
         if (!runs.back().ok || QFileInfo::exists(found))
             return bench::fail("responsive: the program's delete did not end or left the tree");
         program = std::min(program, runs.back().seconds);
@@ -338,7 +487,7 @@ void deletes(const Session &session, Child &orvex, Pinger &pinger, const QString
     }
     std::printf("for reference: the program's delete of 100,000 files %.3f s, rm -r %.3f s, fastest of two each\n",
                 program, rm);
-    reportAnswers("responsive: the window's answer during a delete of 100,000 files", runs);
+    reportAnswers("a delete of 100,000 files", runs, reader != nullptr);
     bench::report("responsive: the delete of 100,000 files / rm -r", program / rm, "<= 2", program / rm <= 2.0);
 }
 
@@ -371,17 +520,35 @@ void responsive()
     if (!writeSource(found))
         return bench::fail("responsive: cannot write the file to cure");
 
-    Child orvex(session.program(), {}, session.environment({}), session.home());
+    // A screen reader's session: the accessibility bus, and the program
+    // told that a reader is there.
+    const QString launcher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
+    std::unique_ptr<Helper> bus;
+    if (QFileInfo(launcher).isExecutable())
+        bus = std::make_unique<Helper>(launcher, QStringList{QStringLiteral("--launch-immediately")},
+                                       session.sessionEnvironment());
+    QProcessEnvironment env = session.environment({});
+    env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    Child orvex(session.program(), {}, env, session.home());
     if (!settled(orvex, 1, "1"))
         return bench::fail("responsive: the program did not start");
+    std::unique_ptr<ScreenReader> reader;
+    if (bus) {
+        reader = std::make_unique<ScreenReader>(
+            session.sessionEnvironment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")));
+        if (!reader->find(10000))
+            return bench::fail("responsive: the program is not on the accessibility bus");
+    } else {
+        std::printf("for reference: no screen reader's questions asked (no %s)\n", qPrintable(launcher));
+    }
     orvex.send("window");
     const xcb_window_t window = xcb_window_t(orvex.await("window").value_or(QList<QByteArray>{}).value(0).toULong());
     Pinger pinger(session.display(), window);
     if (!window || !pinger.valid() || !scanAndPick(orvex))
         return bench::fail("responsive: no window to ping, or the scan found nothing");
 
-    cures(session, orvex, pinger, found);
-    deletes(session, orvex, pinger, found);
+    cures(session, orvex, pinger, reader.get(), found);
+    deletes(session, orvex, pinger, reader.get(), found);
     QFile::remove(found);
 }
 

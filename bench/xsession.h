@@ -191,6 +191,9 @@ public:
         const QDir folder(home() + QStringLiteral("/.local/share/Orvex"));
         return folder.exists(QStringLiteral("Interface/ListV.orv")) && folder.exists(QStringLiteral("Data/StScan.res"));
     }
+    // The session's environment as its own programs (the bus, the tray) have
+    // it.
+    QProcessEnvironment sessionEnvironment() const { return m_env; }
     // The session's environment, with the watching library preloaded and the
     // action it is to trigger once the window is up.
     QProcessEnvironment environment(const QString &trigger) const
