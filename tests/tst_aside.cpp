@@ -69,25 +69,58 @@ struct Scanning {
     }
 };
 
+enum class Asked { Click, KeyThenClick, ScreenReadersPress };
+
+void ask(Asked how)
+{
+    switch (how) {
+    case Asked::Click:
+        QTest::mouseClick(Form1->DelV, Qt::LeftButton);
+        break;
+    case Asked::KeyThenClick:
+        QTest::keyClick(Form1->Viruses1, Qt::Key_Down);
+        QTest::mouseClick(Form1->DelV, Qt::LeftButton);
+        break;
+    case Asked::ScreenReadersPress:
+        // What the accessibility bridge does for a screen reader's "press"
+        // on a menu item: it comes as a queued call, and triggers at once.
+        Form1->N11->trigger();
+        break;
+    }
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Asked)
 
 class AsideTest : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { resetSeams(); }
-    void nothingTicksAndNoClickIsTakenMeanwhile();
+    void nothingTicksAndNothingAskedRunsMeanwhile_data();
+    void nothingTicksAndNothingAskedRunsMeanwhile();
     void theWorksMessagesComeInItsOrderWithTimersInThem();
     void anErrorOfTheWorkReachesTheHandler();
 };
 
-// The window's side, running while the work waits at the gate (queued, as
-// the accessibility bridge's questions are), presses Down in the list,
-// clicks Удалить and lets two
-// seconds pass: the clock does not move, neither the key nor the click is
-// taken. After the work they are, in their order, and the clock's late tick
-// comes once.
-void AsideTest::nothingTicksAndNoClickIsTakenMeanwhile()
+void AsideTest::nothingTicksAndNothingAskedRunsMeanwhile_data()
 {
+    QTest::addColumn<Asked>("how");
+    QTest::addColumn<QString>("deleted");
+    QTest::newRow("a click on Удалить") << Asked::Click << "Copy.exe";
+    QTest::newRow("Down in the list, then the click") << Asked::KeyThenClick << "Host.exe";
+    QTest::newRow("a screen reader's press on the menu item") << Asked::ScreenReadersPress << "Copy.exe";
+}
+
+// The window's side, running while the work waits at the gate (queued, as
+// the accessibility bridge's questions are), asks for Удалить and lets two
+// seconds pass: the clock does not move, nothing asked for is done. After
+// the work it is, in the order it came, and the clock's late tick comes
+// once.
+void AsideTest::nothingTicksAndNothingAskedRunsMeanwhile()
+{
+    QFETCH(Asked, how);
+    QFETCH(QString, deleted);
     Scanning s;
     const int position = Form1->VProgress->position();
     QVERIFY(Form1->Timer1->enabled());
@@ -101,8 +134,7 @@ void AsideTest::nothingTicksAndNoClickIsTakenMeanwhile()
     QMetaObject::invokeMethod(
         qApp,
         [&] {
-            QTest::keyClick(Form1->Viruses1, Qt::Key_Down);
-            QTest::mouseClick(Form1->DelV, Qt::LeftButton);
+            ask(how);
             s.f.advance(2000);
             positionMeanwhile = Form1->VProgress->position();
             shownMeanwhile = s.f.dialogs.messages();
@@ -122,12 +154,10 @@ void AsideTest::nothingTicksAndNoClickIsTakenMeanwhile()
     QCOMPARE(Form1->VProgress->position(), position);
     QCOMPARE(Form1->Viruses1->selectedIndex(), 0);
 
-    // The key, then the click, in the order they came: the next row is
-    // picked, then deleted.
     QCoreApplication::processEvents();
-    QCOMPARE(s.f.dialogs.messages(), QStringList{"Зараженный файл: Host.exe удален!"});
-    QVERIFY(QFileInfo::exists(s.copy));
-    QCOMPARE(shownRows(*Form1->Viruses1), QStringList{"1. Copy.exe"});
+    QCOMPARE(s.f.dialogs.messages(), QStringList{"Зараженный файл: " + deleted + " удален!"});
+    QCOMPARE(QFileInfo::exists(s.copy), deleted != "Copy.exe");
+    QCOMPARE(shownRows(*Form1->Viruses1), QStringList{deleted == "Copy.exe" ? "1. Host.exe" : "1. Copy.exe"});
     // The two seconds went by without a tick: one late tick, not fifty.
     s.f.advance(0);
     QCOMPARE(Form1->VProgress->position(), position + 1);

@@ -90,6 +90,18 @@ private:
 // The worker's own errand; null on every other thread.
 thread_local Errand *t_errand = nullptr;
 
+// On the UI thread: the holds in force (more than one only for a box's
+// work inside the box of another's), and the handlers asked for meanwhile.
+int g_holds = 0;
+std::vector<std::pair<QPointer<QObject>, std::function<void()>>> g_after;
+
+void runHandlersAsked()
+{
+    for (auto &[context, call] : std::exchange(g_after, {}))
+        if (context)
+            QMetaObject::invokeMethod(context, std::move(call), Qt::QueuedConnection);
+}
+
 // A progress window made and kept up on the UI thread for the work.
 class HandedProgress : public ProgressWindow {
 public:
@@ -218,10 +230,12 @@ public:
         if (m_queue)
             m_queue->hold();
         QCoreApplication::instance()->installEventFilter(this);
+        ++g_holds;
     }
 
     void off()
     {
+        --g_holds;
         QCoreApplication::instance()->removeEventFilter(this);
         if (m_queue)
             m_queue->release();
@@ -235,6 +249,8 @@ public:
         for (auto &[receiver, event] : std::exchange(m_input, {}))
             if (receiver)
                 QCoreApplication::postEvent(receiver, event.release());
+        if (g_holds == 0)
+            runHandlersAsked();
     }
 
 protected:
@@ -327,6 +343,16 @@ void runAside(const std::function<void()> &work)
     hold.off();
     if (std::exception_ptr error = errand.error())
         std::rethrow_exception(error);
+}
+
+bool waitingForWork()
+{
+    return g_holds > 0 && !t_errand && onUi();
+}
+
+void afterWork(QObject *context, std::function<void()> call)
+{
+    g_after.emplace_back(context ? context : QCoreApplication::instance(), std::move(call));
 }
 
 void onUiThread(const std::function<void()> &call)

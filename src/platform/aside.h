@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class QObject;
+
 namespace platform {
 
 // Runs `work` away from the UI thread and returns when it has ended; what it
@@ -25,5 +27,12 @@ void runAside(const std::function<void()> &work);
 // were not aside (timers tick in any loop it opens), and waits for it; what
 // it throws is thrown here. Anywhere else it runs `call` at once.
 void onUiThread(const std::function<void()> &call);
+
+// Whether the UI thread is waiting for work run aside (and not showing one
+// of its boxes): nothing of the program is to run now.
+bool waitingForWork();
+// Runs `call` at the first turn of the event loop after the wait (or the
+// box of the work that ends it); dropped if `context` has gone by then.
+void afterWork(QObject *context, std::function<void()> call);
 
 } // namespace platform
