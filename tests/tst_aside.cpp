@@ -19,6 +19,8 @@
 #include <QThread>
 
 #include <chrono>
+#include <csignal>
+#include <unistd.h>
 #include <condition_variable>
 #include <mutex>
 
@@ -101,6 +103,7 @@ private slots:
     void nothingTicksAndNothingAskedRunsMeanwhile();
     void theWorksMessagesComeInItsOrderWithTimersInThem();
     void anErrorOfTheWorkReachesTheHandler();
+    void anEndSignalMeanwhileEndsTheRunAfterTheWork();
 };
 
 void AsideTest::nothingTicksAndNothingAskedRunsMeanwhile_data()
@@ -200,6 +203,29 @@ void AsideTest::anErrorOfTheWorkReachesTheHandler()
     runHandler(Form1, [] { runAside([] { throw Error(QStringLiteral("Cannot open file \"C:\\x\". Нет доступа")); }); });
     QCOMPARE(s.f.dialogs.errors(), QStringList{"Cannot open file \"C:\\x\". Нет доступа."});
     QVERIFY(Form1->Timer1->enabled());
+}
+
+// A logout while the work runs: the program ends as "Выход" ends it, once
+// the work is done, not in the middle of it.
+void AsideTest::anEndSignalMeanwhileEndsTheRunAfterTheWork()
+{
+    Scanning s;
+    QVERIFY(Form1->isVisible());
+    bool shownMeanwhile = false;
+    runAside([&] {
+        ::kill(::getpid(), SIGTERM);
+        // Each a turn of the window's wait: time for the signal's news to
+        // come, were it let through.
+        for (int i = 0; i < 5; ++i)
+            onUiThread([] {});
+        onUiThread([&] { shownMeanwhile = Form1->isVisible(); });
+    });
+    QVERIFY(shownMeanwhile);
+    QVERIFY(Form1->isVisible());
+    // Its news is there to be read at the next turn.
+    for (int i = 0; i < 10 && Form1->isVisible(); ++i)
+        QCoreApplication::processEvents();
+    QVERIFY(!Form1->isVisible());
 }
 
 QTEST_MAIN(AsideTest)

@@ -264,7 +264,9 @@ protected:
                 return true;
             }
         }
-        if (!isInput(event->type()))
+        // The window system's (and a test's), not what the program sends
+        // its own widgets.
+        if (!event->spontaneous() || !isInput(event->type()))
             return false;
         m_input.emplace_back(watched, event->clone());
         return true;
