@@ -4,7 +4,7 @@
 # run. Exits non-zero when a figure misses its aim.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/scripts/install-deps.sh" dbus-daemon trayer
+"$here/scripts/install-deps.sh" dbus-daemon trayer libxcb1-dev at-spi2-core
 build="$here/build-release"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVEX_TESTS=OFF
 cmake --build "$build" --target orvex_bench

@@ -198,6 +198,34 @@ private slots:
         QCOMPARE(at, ticks);
     }
 
+    // Held, as while a treatment's work runs aside: time passes and nothing
+    // ticks. After release, at the next chance, each timer that fell due
+    // ticks once, late, as after any long call: the message timer keeps its
+    // beat, the thread-paced one waits its period from the end of that tick.
+    void aHeldQueueTicksOnceLateAfterRelease()
+    {
+        TimerQueue q(TimerQueue::Mode::Virtual);
+        TTimer beat(&q, 50, true);
+        TThreadTimer paced(&q, 300, true);
+        std::vector<qint64> beats, paces;
+        beat.setOnTimer([&] { beats.push_back(q.now()); });
+        paced.setOnTimer([&] { paces.push_back(q.now()); });
+        q.advance(60);
+        q.hold();
+        q.advance(400);
+        QCOMPARE(q.now(), 460);
+        QCOMPARE(beats, (std::vector<qint64>{50}));
+        QCOMPARE(paces, (std::vector<qint64>{0}));
+        q.release();
+        QCOMPARE(beats.size(), 1u);
+        q.advance(0);
+        QCOMPARE(beats, (std::vector<qint64>{50, 460}));
+        QCOMPARE(paces, (std::vector<qint64>{0, 460}));
+        q.advance(400);
+        QCOMPARE(beats, (std::vector<qint64>{50, 460, 500, 550, 600, 650, 700, 750, 800, 850}));
+        QCOMPARE(paces, (std::vector<qint64>{0, 460, 760}));
+    }
+
     // A handler that opens a modal box and, while it is open, has its timer
     // enabled again (a scan started from the tray while "nothing found" is
     // up) ticks inside the box; nothing else lets a tick re-enter.

@@ -13,19 +13,28 @@
 //     "mapped";
 //   "box TEXT" whenever a dialog comes up before "ready".
 // It answers the lines read on its standard input: "mark" with
-// "mark CPU_NS" (the process's processor time so far, all threads), and
+// "mark CPU_NS" (the process's processor time so far, all threads),
 // "answer" with "answered N" after pressing the default button of each box
-// shown, as a user dismissing them would. At the end of its input it asks
-// the program to end as a logout does (SIGTERM).
+// shown, as a user dismissing them would, "window" with "window ID" (the X
+// window of the first ordinary window shown), "pick VIEW ROW" with
+// "picked VIEW ROW" after making that row of the item view of that object
+// name the current and only selected one (or "absent VIEW"), and "act NAME"
+// with "done NAME START END" once the action of that name, triggered from
+// the event loop, has returned (monotonic seconds; "absent NAME" when there
+// is none), saying "shown SECONDS TEXT" for each box that comes up
+// meanwhile. At the end of its input it asks the program to end as a logout
+// does (SIGTERM).
 
 #include "peakmemory.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSocketNotifier>
@@ -49,6 +58,11 @@ long long nanoseconds(clockid_t clock)
     timespec ts{};
     clock_gettime(clock, &ts);
     return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+QByteArray monotonic()
+{
+    return QByteArray::number(double(nanoseconds(CLOCK_MONOTONIC)) / 1e9, 'f', 6);
 }
 
 void say(const QByteArray &line)
@@ -118,7 +132,8 @@ protected:
             if (auto *dialog = qobject_cast<QDialog *>(watched); dialog && dialog->isWindow()) {
                 const auto *box = qobject_cast<QMessageBox *>(dialog);
                 QString text = box ? box->text() : dialog->windowTitle();
-                say("box " + text.replace(QLatin1Char('\n'), QLatin1Char(' ')).toUtf8());
+                text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+                say((m_acting ? "shown " + monotonic() + ' ' : QByteArray("box ")) + text.toUtf8());
             }
         }
         return QObject::eventFilter(watched, event);
@@ -128,21 +143,65 @@ private:
     void mapped()
     {
         m_mapped = true;
-        say(QByteArray("mapped ") + QByteArray::number(double(nanoseconds(CLOCK_MONOTONIC)) / 1e9, 'f', 6) + ' ' +
-            QByteArray::number(qlonglong(peakKiB())));
+        say(QByteArray("mapped ") + monotonic() + ' ' + QByteArray::number(qlonglong(peakKiB())));
         if (!m_trigger.isEmpty())
             act();
         QTimer::singleShot(SettleMs, this, [this] { ready(); });
     }
 
-    void act()
+    QAction *actionNamed(const QString &name) const
     {
         for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *action = widget->findChild<QAction *>(m_trigger)) {
-                action->trigger();
-                say("acted " + m_trigger.toUtf8());
-                return;
+            if (auto *action = widget->findChild<QAction *>(name))
+                return action;
+        return nullptr;
+    }
+
+    // From the event loop, as a click's action is, watching the boxes it
+    // shows.
+    void actLater(const QByteArray &name)
+    {
+        QTimer::singleShot(0, this, [this, name] {
+            QAction *action = actionNamed(QString::fromUtf8(name));
+            if (!action)
+                return say("absent " + name);
+            const QByteArray start = monotonic();
+            m_acting = true;
+            qApp->installEventFilter(this);
+            action->trigger();
+            qApp->removeEventFilter(this);
+            m_acting = false;
+            say("done " + name + ' ' + start + ' ' + monotonic());
+        });
+    }
+
+    void pick(const QByteArray &view, int row)
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *list = widget->findChild<QAbstractItemView *>(QString::fromUtf8(view))) {
+                const QModelIndex index = list->model()->index(row, 0);
+                list->setCurrentIndex(index);
+                list->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+                return say("picked " + view + ' ' + QByteArray::number(row));
             }
+        say("absent " + view);
+    }
+
+    void window()
+    {
+        for (QWindow *w : QGuiApplication::topLevelWindows())
+            if (w->isVisible() && isOrdinaryWindow(w))
+                return say("window " + QByteArray::number(qulonglong(w->winId())));
+        say("window 0");
+    }
+
+    void act()
+    {
+        if (QAction *action = actionNamed(m_trigger)) {
+            action->trigger();
+            say("acted " + m_trigger.toUtf8());
+            return;
+        }
         say("absent " + m_trigger.toUtf8());
     }
 
@@ -175,6 +234,12 @@ private:
                 say("mark " + QByteArray::number(nanoseconds(CLOCK_PROCESS_CPUTIME_ID)));
             else if (command == "answer")
                 answer();
+            else if (command == "window")
+                window();
+            else if (command.startsWith("act "))
+                actLater(command.mid(4));
+            else if (const QList<QByteArray> words = command.split(' '); words.size() == 3 && words.at(0) == "pick")
+                pick(words.at(1), words.at(2).toInt());
         }
     }
 
@@ -196,6 +261,7 @@ private:
     QSocketNotifier *m_input = nullptr;
     QByteArray m_line;
     bool m_mapped = false;
+    bool m_acting = false;
 };
 
 void startWatching()

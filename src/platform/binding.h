@@ -24,7 +24,8 @@ namespace detail {
 template <class Window>
 auto runs(Window *window, QObject *sender, Handler<Window> handler)
 {
-    return [window, sender, handler] { runHandler(window, [&] { (window->*handler)(sender); }); };
+    // Copies: a handler asked for while work runs aside runs after it.
+    return [window, sender, handler] { runHandler(window, [window, sender, handler] { (window->*handler)(sender); }); };
 }
 } // namespace detail
 
@@ -99,7 +100,7 @@ void bind(Window *window, QTreeWidget *tree, void (Window::*handler)(QTreeWidget
 {
     QObject::connect(tree, &QTreeWidget::itemSelectionChanged, window, [window, tree, handler] {
         QTreeWidgetItem *selected = tree->selectedItems().value(0);
-        runHandler(window, [&] { (window->*handler)(selected); });
+        runHandler(window, [window, handler, selected] { (window->*handler)(selected); });
     });
 }
 

@@ -1,7 +1,11 @@
 #include "platform/handlers.h"
 
+#include "platform/aside.h"
 #include "platform/dialogs.h"
 #include "platform/services.h"
+
+#include <QPointer>
+#include <QWidget>
 
 namespace platform {
 
@@ -9,6 +13,12 @@ Error::Error(const QString &message) : std::runtime_error(message.toStdString())
 
 void runHandler(QWidget *owner, const std::function<void()> &handler)
 {
+    // Asked for while work runs aside (a screen reader pressing a menu
+    // item, say): it would run in the middle of that work.
+    if (waitingForWork()) {
+        afterWork(owner, [owner = QPointer<QWidget>(owner), handler] { runHandler(owner, handler); });
+        return;
+    }
     noteEvent();
     struct After {
         ~After() { noteEvent(); }

@@ -193,6 +193,12 @@ void TimerQueue::advance(qint64 ms)
 void TimerQueue::advanceTo(qint64 time)
 {
     Q_ASSERT(m_mode == Mode::Virtual);
+    if (held()) {
+        // The clock runs on; the ticks on the way wait, so the queue has
+        // not passed them.
+        m_virtualNow = std::max(m_virtualNow, time);
+        return;
+    }
     while (TimerClient *c = nextDue(time)) {
         m_virtualNow = std::max(m_virtualNow, c->m_due);
         countWake(m_virtualNow);
@@ -203,8 +209,17 @@ void TimerQueue::advanceTo(qint64 time)
     m_passedOrder = std::numeric_limits<quint64>::max();
 }
 
+void TimerQueue::release()
+{
+    Q_ASSERT(m_holds > 0);
+    if (--m_holds == 0)
+        changed(); // a wake-up that came while held did nothing
+}
+
 void TimerQueue::runDue()
 {
+    if (held())
+        return;
     const qint64 limit = now();
     // Only what was due when we woke: a tick that re-arms for "now" waits for
     // the next pass, so a busy timer cannot starve the event loop.

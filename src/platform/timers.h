@@ -88,6 +88,14 @@ public:
     // Real mode: run what is due now (the Qt timer calls this).
     void runDue();
 
+    // While held (the program is busy with work that must look like one
+    // long call), nothing ticks: time goes on, and what falls due meanwhile
+    // runs at the first chance after release, each timer once, as after any
+    // long call. Holds nest.
+    void hold() { ++m_holds; }
+    void release();
+    bool held() const { return m_holds > 0; }
+
     // Wakes the sleeping pollers: something they look at may have changed.
     // The user's input is noticed by the queue itself; handlers, lists and
     // edits that pollers watch call this.
@@ -143,6 +151,7 @@ private:
     quint64 m_passedOrder = ~quint64(0);
     qint64 m_wakeUps = 0;
     qint64 m_lastWakeAt = -1;
+    int m_holds = 0;
 };
 
 // A message timer: Interval (ms), Enabled and OnTimer. Setting a property to

@@ -2,6 +2,7 @@
 
 #include "treatment/treatment.h"
 
+#include "platform/aside.h"
 #include "platform/bytefilter.h"
 #include "platform/files.h"
 #include "platform/files/release.h"
@@ -116,7 +117,8 @@ void TForm1::JvXPBar2Items4Click(QObject *)
     const HostPath source = treatment::selectedFoundAt(*Viruses1);
     if (Viruses1->selectedIndex() < 0)
         return;
-    FilterCopyFile(source, cureds.child("NEW.novir"), CureKeptSet());
+    // A file of some GiB takes seconds: the window goes on answering meanwhile.
+    runAside([&] { FilterCopyFile(source, cureds.child("NEW.novir"), CureKeptSet()); });
 }
 
 void TForm1::InfoVirusClick(QObject *)

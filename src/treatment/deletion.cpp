@@ -2,6 +2,7 @@
 
 #include "treatment/treatment.h"
 
+#include "platform/aside.h"
 #include "platform/files.h"
 #include "platform/services.h"
 #include "platform/widgets/components.h"
@@ -160,7 +161,10 @@ void TForm1::JvXPBar2Items2Click(QObject *)
     const QString name = Detections().names().at(row);
     const HostPath foundAt = Detections().foundAt(row);
 
-    if (!treatment::deleteFoundFile(foundAt)) {
+    // A big folder takes seconds: the window goes on answering meanwhile.
+    bool gone = false;
+    runAside([&] { gone = treatment::deleteFoundFile(foundAt); });
+    if (!gone) {
         dialogs().showMessage(this, QStringLiteral("Не удалось удалить Файл"));
         return;
     }

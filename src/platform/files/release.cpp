@@ -1,5 +1,6 @@
 #include "platform/files/release.h"
 
+#include "platform/aside.h"
 #include "platform/services.h"
 #include "platform/timers.h"
 
@@ -73,7 +74,8 @@ HeldOldFile::~HeldOldFile()
         ::close(m_fd);
         return;
     }
-    queue->adopt(std::make_unique<StepwiseRelease>(queue, m_fd, qint64(st.st_size)));
+    // The queue is the UI thread's, also when the replacement ran aside.
+    onUiThread([&] { queue->adopt(std::make_unique<StepwiseRelease>(queue, m_fd, qint64(st.st_size))); });
 }
 
 } // namespace platform
