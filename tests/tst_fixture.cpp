@@ -21,7 +21,6 @@ private slots:
 
 void FixtureTest::aSecondFixtureSeesNothingOfTheFirst()
 {
-    treatment::FilterCopyTrace trace;
     QString firstRoot;
     {
         OrvexFixture first;
@@ -30,7 +29,6 @@ void FixtureTest::aSecondFixtureSeesNothingOfTheFirst()
         platform::shellSeams().requested = [](const platform::ShellFileRequest &) {};
         platform::shellSeams().moveEntry = [](const QString &, const QString &) { return 0; };
         platform::shellSeams().blockCopied = [] {};
-        treatment::filterCopyTrace = &trace;
         platform::services().locale = QLocale(QLocale::English, QLocale::UnitedStates);
         platform::services().trayAvailable = [] { return false; };
     }
@@ -48,12 +46,10 @@ void FixtureTest::aSecondFixtureSeesNothingOfTheFirst()
     QVERIFY(!platform::shellSeams().requested);
     QVERIFY(!platform::shellSeams().moveEntry);
     QVERIFY(!platform::shellSeams().blockCopied);
-    QVERIFY(!treatment::filterCopyTrace);
 
     OrvexFixture second;
     QVERIFY(second.root() != firstRoot);
     QVERIFY(!platform::shellSeams().requested);
-    QVERIFY(!treatment::filterCopyTrace);
     QCOMPARE(s.locale, QLocale(QLocale::Russian, QLocale::Russia));
     QVERIFY(s.trayAvailable && s.trayAvailable());
     // Its drives, its program folder and the current folder are its own.

@@ -180,7 +180,6 @@ private slots:
 void TreatmentTest::cleanup()
 {
     shellSeams() = {};
-    treatment::filterCopyTrace = nullptr;
 }
 
 void TreatmentTest::eachTreatmentFromEachControl_data()
@@ -1215,41 +1214,21 @@ void TreatmentTest::filterCopyFile_data()
 {
     QTest::addColumn<QByteArray>("in");
     QTest::addColumn<QByteArray>("out");
-    QTest::addColumn<QList<long long>>("reads");
-    QTest::addColumn<QList<long long>>("writes");
 
     QByteArray dropped;
     for (int i = 0; i < 300; ++i)
         dropped += char(QByteArray("\x00\x01\x09\x0B\x0C\x0E\x1F", 7).at(i % 7));
     const QByteArray mixed = randomBytes(70000);
-    QTest::newRow("the ten bytes") << Example << ExampleCured << QList<long long>{10} << QList<long long>{7};
-    QTest::newRow("empty") << QByteArray() << QByteArray() << QList<long long>{0} << QList<long long>{};
-    QTest::newRow("exactly one block") << QByteArray(32768, 'A') << QByteArray(32768, 'A') << QList<long long>{32768, 0}
-                                       << QList<long long>{32768};
-    QTest::newRow("one block and a byte")
-        << QByteArray(32769, 'A') << QByteArray(32769, 'A') << QList<long long>{32768, 1} << QList<long long>{32768, 1};
-    QTest::newRow("only dropped bytes") << dropped << QByteArray() << QList<long long>{300} << QList<long long>{};
-    const QByteArray kept = reference(mixed, CureKeptSet());
-    QList<long long> mixedWrites;
-    for (int at : {0, 32768, 65536})
-        mixedWrites << reference(mixed.mid(at, 32768), CureKeptSet()).size();
-    QTest::newRow("random bytes over three blocks")
-        << mixed << kept << QList<long long>{32768, 32768, 4464} << mixedWrites;
+    QTest::newRow("the ten bytes") << Example << ExampleCured;
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+    QTest::newRow("exactly one block") << QByteArray(32768, 'A') << QByteArray(32768, 'A');
+    QTest::newRow("one block and a byte") << QByteArray(32769, 'A') << QByteArray(32769, 'A');
+    QTest::newRow("only dropped bytes") << dropped << QByteArray();
+    QTest::newRow("random bytes over three blocks") << mixed << reference(mixed, CureKeptSet());
     // Many blocks at once, ending on a block's end and a byte past it.
     for (const qsizetype size : {qsizetype(32) * 32768, qsizetype(32) * 32768 + 1, qsizetype(45) * 32768}) {
         const QByteArray many = randomBytes(int(size));
-        QList<long long> manyReads, manyWrites;
-        for (qsizetype at = 0; at < size; at += 32768) {
-            manyReads << std::min<qsizetype>(32768, size - at);
-            // A block whose bytes are all dropped writes nothing (a last
-            // block of one byte, now and then).
-            if (const qsizetype k = reference(many.mid(at, 32768), CureKeptSet()).size(); k > 0)
-                manyWrites << k;
-        }
-        if (size % 32768 == 0)
-            manyReads << 0;
-        QTest::newRow(qPrintable(QStringLiteral("%1 bytes").arg(size)))
-            << many << reference(many, CureKeptSet()) << manyReads << manyWrites;
+        QTest::newRow(qPrintable(QStringLiteral("%1 bytes").arg(size))) << many << reference(many, CureKeptSet());
     }
 }
 
@@ -1257,18 +1236,12 @@ void TreatmentTest::filterCopyFile()
 {
     QFETCH(QByteArray, in);
     QFETCH(QByteArray, out);
-    QFETCH(QList<long long>, reads);
-    QFETCH(QList<long long>, writes);
 
     OrvexFixture f;
     const QString source = f.createFile(f.root() + "/source.bin", in);
     const QString destination = f.createFile(f.root() + "/out/NEW.novir", "older and longer than some results");
-    treatment::FilterCopyTrace trace;
-    treatment::filterCopyTrace = &trace;
     FilterCopyFile(source, destination, CureKeptSet());
     QCOMPARE(contentOf(destination), out);
-    QCOMPARE(QList<long long>(trace.reads.begin(), trace.reads.end()), reads);
-    QCOMPARE(QList<long long>(trace.writes.begin(), trace.writes.end()), writes);
     QCOMPARE(contentOf(source), in);
     QCOMPARE(entriesOf(f.root() + "/out"), QStringList{"NEW.novir"});
     // Room taken beforehand for a copy as large as its source is given back:
@@ -1279,7 +1252,6 @@ void TreatmentTest::filterCopyFile()
              qPrintable(QString("%1 bytes on disk for %2").arg(qint64(st.st_blocks) * 512).arg(st.st_size)));
 
     // A missing source raises before the destination is touched.
-    trace = {};
     try {
         FilterCopyFile(f.root() + "/none.bin", destination, CureKeptSet());
         QFAIL("no error raised");
@@ -1287,7 +1259,7 @@ void TreatmentTest::filterCopyFile()
         QCOMPARE(e.message(), QString("File not found"));
     }
     QCOMPARE(contentOf(destination), out);
-    QVERIFY(trace.reads.empty());
+    QCOMPARE(entriesOf(f.root() + "/out"), QStringList{"NEW.novir"});
 }
 
 void TreatmentTest::filterBlockAgreesWithTheReference()

@@ -17,12 +17,6 @@
 
 using namespace platform;
 
-namespace treatment {
-
-FilterCopyTrace *filterCopyTrace = nullptr;
-
-} // namespace treatment
-
 TByteSet CureKeptSet()
 {
     TByteSet kept;
@@ -68,18 +62,9 @@ void filterCopy(const Path &source, const Path &destination, const TByteSet &kep
         if (m < 0)
             raise(reader.lastError());
         std::size_t filled = 0;
-        // Its blocks; a source that ends where a block ends is found to end
-        // by the read of one more block, which finds nothing.
-        const bool last = m < qint64(Batch);
-        for (qint64 at = 0; at < m || (last && at == m && m % qint64(CopyBlock) == 0); at += qint64(CopyBlock)) {
-            const qint64 n = std::min(m - at, qint64(CopyBlock));
-            if (filterCopyTrace)
-                filterCopyTrace->reads.push_back(n);
-            const std::size_t k = filterBlock(in.get() + at, std::size_t(n), out.get() + filled, table);
-            if (k > 0 && filterCopyTrace)
-                filterCopyTrace->writes.push_back(qint64(k));
-            filled += k;
-        }
+        for (qint64 at = 0; at < m; at += qint64(CopyBlock))
+            filled +=
+                filterBlock(in.get() + at, std::size_t(std::min(m - at, qint64(CopyBlock))), out.get() + filled, table);
         if (filled > 0)
             if (const FileError error = writer.write(reinterpret_cast<const char *>(out.get()), qint64(filled)))
                 raise(error);

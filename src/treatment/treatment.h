@@ -53,13 +53,6 @@ namespace treatment {
 
 constexpr std::size_t CopyBlock = 32768;
 
-// What FilterCopyFile read and wrote, when a test asks to know.
-struct FilterCopyTrace {
-    std::vector<long long> reads;  // the count of each read
-    std::vector<long long> writes; // the count of each write
-};
-extern FilterCopyTrace *filterCopyTrace;
-
 // The exact host path of the selected detection; empty when no row is
 // selected.
 platform::HostPath selectedFoundAt(const platform::PlayListBox &list);

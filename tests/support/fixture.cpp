@@ -105,7 +105,6 @@ void resetSeams()
 {
     platform::services() = {};
     platform::shellSeams() = {};
-    treatment::filterCopyTrace = nullptr;
 }
 
 OrvexFixture::OrvexFixture(ProgramFolder startWith)
