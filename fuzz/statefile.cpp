@@ -9,7 +9,6 @@
 #include "platform/services.h"
 #include "platform/streaming.h"
 #include "platform/timers.h"
-#include "platform/widgets/components.h"
 #include "windows/optionswindow.h"
 #include "app/application.h"
 #include "windows/globals.h"

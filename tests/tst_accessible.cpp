@@ -4,7 +4,8 @@
 
 #include "fixture.h"
 
-#include "platform/widgets/components.h"
+#include "platform/widgets/indicators.h"
+#include "platform/widgets/lists.h"
 #include "windows/globals.h"
 #include "windows/logwindow.h"
 #include "windows/mainwindow.h"

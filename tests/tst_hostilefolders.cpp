@@ -6,7 +6,6 @@
 #include "hostbytes.h"
 
 #include "platform/files.h"
-#include "platform/widgets/components.h"
 #include "reporting/reportfile.h"
 #include "windows/logwindow.h"
 #include "windows/globals.h"

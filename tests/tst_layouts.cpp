@@ -6,7 +6,8 @@
 
 #include "fixture.h"
 
-#include "platform/widgets/components.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/panels.h"
 #include "windows/aboutwindow.h"
 #include "windows/globals.h"
 #include "windows/logwindow.h"

@@ -4,7 +4,6 @@
 
 #include "fixture.h"
 
-#include "platform/widgets/components.h"
 #include "windows/logwindow.h"
 #include "windows/optionswindow.h"
 #include "windows/globals.h"

@@ -5,7 +5,6 @@
 
 #include "platform/files.h"
 #include "platform/services.h"
-#include "platform/widgets/components.h"
 #include "reporting/reportfile.h"
 #include "windows/logwindow.h"
 #include "windows/globals.h"

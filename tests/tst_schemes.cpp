@@ -5,6 +5,8 @@
 
 #include "fixture.h"
 
+#include "platform/widgets/menupainter.h"
+#include "platform/widgets/panels.h"
 #include "windows/optionswindow.h"
 #include "windows/globals.h"
 #include "windows/mainwindow.h"

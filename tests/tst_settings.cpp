@@ -5,6 +5,8 @@
 #include "fixture.h"
 
 #include "platform/timers.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/indicators.h"
 #include "windows/logwindow.h"
 #include "windows/optionswindow.h"
 #include "windows/globals.h"

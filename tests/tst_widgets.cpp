@@ -5,7 +5,12 @@
 
 #include "platform/services.h"
 #include "platform/timers.h"
-#include "platform/widgets/components.h"
+#include "platform/widgets/application.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/indicators.h"
+#include "platform/widgets/lists.h"
+#include "platform/widgets/menupainter.h"
+#include "platform/widgets/panels.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

@@ -5,7 +5,7 @@
 #include "platform/installation.h"
 #include "platform/services.h"
 #include "platform/timers.h"
-#include "platform/widgets/components.h"
+#include "platform/widgets/application.h"
 #include "app/application.h"
 
 #ifndef ORVEX_APP_ID

@@ -6,7 +6,8 @@
 
 #include "platform/services.h"
 #include "platform/timers.h"
-#include "platform/widgets/components.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/lists.h"
 
 #include <QAbstractButton>
 #include <QAction>

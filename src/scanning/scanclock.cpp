@@ -5,6 +5,7 @@
 // misses a position between two of its runs simply says nothing for it.
 
 #include "platform/services.h"
+#include "platform/widgets/indicators.h"
 #include "windows/logwindow.h"
 #include "windows/patterns.h"
 #include "windows/globals.h"

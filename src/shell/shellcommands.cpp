@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/services.h"
+#include "platform/widgets/application.h"
 #include "windows/aboutwindow.h"
 #include "windows/globals.h"
 #include "windows/logwindow.h"

@@ -6,7 +6,6 @@
 #include "platform/files.h"
 #include "platform/files/release.h"
 #include "platform/services.h"
-#include "platform/widgets/components.h"
 #include "windows/mainwindow.h"
 
 #include <QLabel>

@@ -4,7 +4,7 @@
 
 #include "platform/files.h"
 #include "platform/services.h"
-#include "platform/widgets/components.h"
+#include "platform/widgets/lists.h"
 #include "windows/globals.h"
 #include "windows/mainwindow.h"
 

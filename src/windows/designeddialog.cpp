@@ -1,6 +1,6 @@
 #include "windows/designeddialog.h"
 
-#include "platform/widgets/components.h"
+#include "platform/widgets/accessibility.h"
 
 #include "platform/services.h"
 

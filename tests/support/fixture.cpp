@@ -2,7 +2,7 @@
 
 #include "platform/shellops.h"
 #include "platform/streaming.h"
-#include "platform/widgets/components.h"
+#include "platform/widgets/lists.h"
 #include "app/application.h"
 #include "treatment/treatment.h"
 

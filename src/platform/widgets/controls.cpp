@@ -1,4 +1,4 @@
-#include "platform/widgets/components.h"
+#include "platform/widgets/controls.h"
 
 #include "platform/services.h"
 #include "platform/timers.h"
