@@ -7,6 +7,7 @@
 
 #include "platform/files.h"
 #include "platform/widgets/application.h"
+#include "platform/services.h"
 #include "windows/logwindow.h"
 #include "app/application.h"
 #include "windows/globals.h"

@@ -7,6 +7,7 @@
 
 #include "platform/files.h"
 #include "platform/files/host.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 #include <QCoreApplication>

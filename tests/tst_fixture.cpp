@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "platform/shellops.h"
+#include "platform/services.h"
 #include "app/application.h"
 #include "treatment/treatment.h"
 

@@ -6,6 +6,7 @@
 #include "hostbytes.h"
 
 #include "platform/files.h"
+#include "platform/services.h"
 #include "reporting/reportfile.h"
 #include "windows/logwindow.h"
 #include "windows/globals.h"

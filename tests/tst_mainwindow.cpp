@@ -8,6 +8,7 @@
 #include "platform/widgets/indicators.h"
 #include "platform/widgets/menupainter.h"
 #include "platform/widgets/panels.h"
+#include "platform/services.h"
 #include "windows/logwindow.h"
 #include "windows/patterns.h"
 #include "windows/optionswindow.h"

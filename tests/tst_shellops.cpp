@@ -9,6 +9,7 @@
 
 #include "platform/files.h"
 #include "platform/shellops.h"
+#include "platform/services.h"
 
 #include <QApplication>
 #include <QDir>

@@ -13,6 +13,7 @@
 #include "platform/streaming.h"
 #include "platform/widgets/lists.h"
 #include "platform/widgets/panels.h"
+#include "platform/error.h"
 #include "windows/logwindow.h"
 #include "windows/optionswindow.h"
 #include "settings/statefiles.h"

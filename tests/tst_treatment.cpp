@@ -17,6 +17,7 @@
 #include "windows/globals.h"
 #include "windows/mainwindow.h"
 #include "platform/bytefilter.h"
+#include "platform/error.h"
 #include "treatment/treatment.h"
 
 #include <QAction>

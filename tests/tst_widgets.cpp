@@ -3,6 +3,7 @@
 
 #include "fixture.h"
 
+#include "platform/dialogs.h"
 #include "platform/services.h"
 #include "platform/timers.h"
 #include "platform/widgets/application.h"

@@ -4,7 +4,7 @@
 // rest of the handler skipped), with the control as its sender. What counts
 // as the control's event follows from its kind.
 
-#include "platform/services.h"
+#include "platform/handlers.h"
 #include "platform/timers.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/lists.h"

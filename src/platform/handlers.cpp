@@ -1,11 +1,13 @@
 #include "platform/handlers.h"
 
 #include "platform/dialogs.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
-namespace platform {
+#include <QString>
+#include <exception>
 
-Error::Error(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+namespace platform {
 
 void runHandler(QWidget *owner, const std::function<void()> &handler)
 {

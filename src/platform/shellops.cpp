@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/files/host.h"
+#include "platform/dialogs.h"
 #include "platform/services.h"
 #include "platform/timers.h"
 

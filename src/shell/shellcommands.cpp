@@ -1,6 +1,8 @@
 #include "windows/mainwindow.h"
 
 #include "platform/files.h"
+#include "platform/dialogs.h"
+#include "platform/handlers.h"
 #include "platform/services.h"
 #include "platform/widgets/application.h"
 #include "windows/aboutwindow.h"

@@ -5,6 +5,8 @@
 #include "platform/bytefilter.h"
 #include "platform/files.h"
 #include "platform/files/release.h"
+#include "platform/dialogs.h"
+#include "platform/error.h"
 #include "platform/services.h"
 #include "windows/mainwindow.h"
 

@@ -3,6 +3,7 @@
 #include "treatment/treatment.h"
 
 #include "platform/files.h"
+#include "platform/dialogs.h"
 #include "platform/services.h"
 #include "platform/widgets/lists.h"
 #include "windows/globals.h"

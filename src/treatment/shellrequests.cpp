@@ -3,7 +3,6 @@
 #include "treatment/treatment.h"
 
 #include "platform/files.h"
-#include "platform/services.h"
 #include "platform/shellops.h"
 #include "windows/mainwindow.h"
 

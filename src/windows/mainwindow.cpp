@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/designer.h"
 #include "platform/imagelist.h"
+#include "platform/placement.h"
 #include "platform/services.h"
 #include "platform/widgets/accessibility.h"
 #include "platform/widgets/menupainter.h"

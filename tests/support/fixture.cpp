@@ -3,6 +3,7 @@
 #include "platform/shellops.h"
 #include "platform/streaming.h"
 #include "platform/widgets/lists.h"
+#include "platform/services.h"
 #include "app/application.h"
 #include "treatment/treatment.h"
 

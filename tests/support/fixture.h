@@ -3,7 +3,8 @@
 // a fixed wall clock and scripted dialogs. Tests act as a user would and look
 // at what a user would see.
 
-#include "platform/services.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
 #include "platform/timers.h"
 
 #include <QDateTime>
