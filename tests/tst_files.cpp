@@ -119,7 +119,7 @@ QStringList namesFound(const QString &pattern, int attr = faAnyFile)
 
 } // namespace
 
-class TestFiles : public QObject {
+class FilesTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -180,7 +180,7 @@ private:
     bool m_xattr = false;
 };
 
-void TestFiles::initTestCase()
+void FilesTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     const QString root = QFileInfo(m_dir.path()).canonicalFilePath();
@@ -224,14 +224,14 @@ void TestFiles::initTestCase()
                  qPrintable(systemErrorText(hidden)));
 }
 
-void TestFiles::cleanupTestCase()
+void FilesTest::cleanupTestCase()
 {
     QDir::setCurrent(m_previousCwd);
     QFile::setPermissions(c("ReadOnly/Copy.exe"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     services().driveMap.clear();
 }
 
-void TestFiles::findFirst_data()
+void FilesTest::findFirst_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("attr");
@@ -275,7 +275,7 @@ void TestFiles::findFirst_data()
     QTest::newRow("invalid NUL") << QStringLiteral("C:\\Copy.exe") + QChar(0) << 0 << kFileNotFound << "" << 0 << false;
 }
 
-void TestFiles::findFirst()
+void FilesTest::findFirst()
 {
     QFETCH(QString, path);
     QFETCH(int, attr);
@@ -301,7 +301,7 @@ void TestFiles::findFirst()
     QCOMPARE(FindNext(rec), kNoMoreFiles);
 }
 
-void TestFiles::findNextEnumerates()
+void FilesTest::findNextEnumerates()
 {
     const auto names = [](const QString &pattern, int attr) {
         QStringList found;
@@ -332,7 +332,7 @@ void TestFiles::findNextEnumerates()
     FindClose(rec);
 }
 
-void TestFiles::findNextPassesOverDeletedEntries()
+void FilesTest::findNextPassesOverDeletedEntries()
 {
     for (const char *name : {"a.txt", "b.txt", "c.txt"})
         QVERIFY(writeFile(c(QStringLiteral("Gone/") + QLatin1String(name))));
@@ -346,7 +346,7 @@ void TestFiles::findNextPassesOverDeletedEntries()
     FindClose(rec);
 }
 
-void TestFiles::attributesRoundTrip()
+void FilesTest::attributesRoundTrip()
 {
     if (!m_xattr)
         QSKIP("user.* extended attributes are not supported on this file system");
@@ -393,7 +393,7 @@ void TestFiles::attributesRoundTrip()
     QCOMPARE(FileGetAttr(QStringLiteral("H:\\Copy.exe")), -1);
 }
 
-void TestFiles::dosAttribText_data()
+void FilesTest::dosAttribText_data()
 {
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<int>("attr");
@@ -405,7 +405,7 @@ void TestFiles::dosAttribText_data()
     QTest::newRow("not hexadecimal") << QByteArray("zz") << 32;
 }
 
-void TestFiles::dosAttribText()
+void FilesTest::dosAttribText()
 {
     if (!m_xattr)
         QSKIP("user.* extended attributes are not supported on this file system");
@@ -417,7 +417,7 @@ void TestFiles::dosAttribText()
     QCOMPARE(FileGetAttr(QStringLiteral("C:\\Parse\\Plain.txt")), attr);
 }
 
-void TestFiles::attributesWithoutExtendedAttributes()
+void FilesTest::attributesWithoutExtendedAttributes()
 {
     // The process file system keeps no extended attributes.
     const QString file = QStringLiteral("/proc/self/comm");
@@ -430,7 +430,7 @@ void TestFiles::attributesWithoutExtendedAttributes()
     QVERIFY(FileSetAttr(file, faArchive, &reason));
 }
 
-void TestFiles::folderAndFileOperations()
+void FilesTest::folderAndFileOperations()
 {
     QString reason;
     QVERIFY(CreateDir(QStringLiteral("C:\\Ops"), &reason));
@@ -471,7 +471,7 @@ void TestFiles::folderAndFileOperations()
     QVERIFY(DirectoryExists(QStringLiteral("D:")));
 }
 
-void TestFiles::fileStreamErrors_data()
+void FilesTest::fileStreamErrors_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("write"); // a whole-file write, else opened for reading
@@ -490,7 +490,7 @@ void TestFiles::fileStreamErrors_data()
                               << create.arg(m_cwd + QStringLiteral("/Logs/Scan.log"), systemErrorText(ENOENT));
 }
 
-void TestFiles::fileStreamErrors()
+void FilesTest::fileStreamErrors()
 {
     QFETCH(QString, path);
     QFETCH(bool, write);
@@ -507,7 +507,7 @@ void TestFiles::fileStreamErrors()
     QCOMPARE(readFile(c("ReadOnly/Copy.exe")), QByteArray("old"));
 }
 
-void TestFiles::fileStreamRead()
+void FilesTest::fileStreamRead()
 {
     QVERIFY(writeFile(c("Stream/Data.bin"), "0123456789"));
     FileStream in(QStringLiteral("c:\\stream\\data.BIN"));
@@ -521,7 +521,7 @@ void TestFiles::fileStreamRead()
     QCOMPARE(in.read(buffer, sizeof buffer), 0);
 }
 
-void TestFiles::writeFileAtomically_data()
+void FilesTest::writeFileAtomically_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("reason"); // empty: succeeds
@@ -541,7 +541,7 @@ void TestFiles::writeFileAtomically_data()
     QTest::newRow("missing drive") << "H:\\Scan.log" << systemErrorText(ENOENT) << "H:\\Scan.log";
 }
 
-void TestFiles::writeFileAtomically()
+void FilesTest::writeFileAtomically()
 {
     QFETCH(QString, path);
     QFETCH(QString, reason);
@@ -571,7 +571,7 @@ void TestFiles::writeFileAtomically()
     }
 }
 
-void TestFiles::writeFileAtomicallyKeepsOldFileOnFailedWrite()
+void FilesTest::writeFileAtomicallyKeepsOldFileOnFailedWrite()
 {
     QVERIFY(writeFile(c("Keep/State.orv"), "old"));
     const std::optional<QString> message =
@@ -583,7 +583,7 @@ void TestFiles::writeFileAtomicallyKeepsOldFileOnFailedWrite()
              QStringList{"State.orv"});
 }
 
-void TestFiles::pathRoundTrip_data()
+void FilesTest::pathRoundTrip_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("hostPath"); // empty: no host path
@@ -605,7 +605,7 @@ void TestFiles::pathRoundTrip_data()
                              << "";
 }
 
-void TestFiles::pathRoundTrip()
+void FilesTest::pathRoundTrip()
 {
     QFETCH(QString, path);
     QFETCH(QString, hostPath);
@@ -620,7 +620,7 @@ void TestFiles::pathRoundTrip()
     QCOMPARE(windowsPathOf(*host), windowsPath);
 }
 
-void TestFiles::windowsPathOfHostPaths()
+void FilesTest::windowsPathOfHostPaths()
 {
     // Through the drive map's own link, and with untidy separators.
     QCOMPARE(windowsPathOf(services().driveMap + QStringLiteral("/c:/Windows/")), QStringLiteral("C:\\Windows"));
@@ -638,7 +638,7 @@ void TestFiles::windowsPathOfHostPaths()
     QVERIFY(QFile::remove(map + QStringLiteral("/w:")));
 }
 
-void TestFiles::driveLettersAndFolders()
+void FilesTest::driveLettersAndFolders()
 {
     const QString map = services().driveMap;
     QCOMPARE(driveLetters(), QStringList({"C", "D"}));
@@ -668,7 +668,7 @@ void TestFiles::driveLettersAndFolders()
     QCOMPARE(currentFolder(), m_cwd + QLatin1Char('/'));
 }
 
-void TestFiles::hostTextKeepsBytes()
+void FilesTest::hostTextKeepsBytes()
 {
     const QList<QByteArray> names = {
         "plain",
@@ -697,7 +697,7 @@ void TestFiles::hostTextKeepsBytes()
     QVERIFY(!hostText("back\\slash").contains(QLatin1Char('\\')));
 }
 
-void TestFiles::hostileCurrentFolder_data()
+void FilesTest::hostileCurrentFolder_data()
 {
     QTest::addColumn<QByteArray>("name");
     QTest::newRow("bar and blanks") << QByteArray("Projects | 2024");
@@ -708,7 +708,7 @@ void TestFiles::hostileCurrentFolder_data()
     QTest::newRow("backslash") << QByteArray("back\\slash");
 }
 
-void TestFiles::hostileCurrentFolder()
+void FilesTest::hostileCurrentFolder()
 {
     QFETCH(QByteArray, name);
     const QByteArray folder = QFile::encodeName(m_root) + "/hostile/" + name;
@@ -760,7 +760,7 @@ void TestFiles::hostileCurrentFolder()
     removeTree(folder);
 }
 
-void TestFiles::goneCurrentFolder()
+void FilesTest::goneCurrentFolder()
 {
     // A current folder removed under us: what is relative to it names
     // nothing, and never lands in the host's root instead.
@@ -783,7 +783,7 @@ void TestFiles::goneCurrentFolder()
     FindClose(rec);
 }
 
-void TestFiles::namesThatDifferOnlyInCase()
+void FilesTest::namesThatDifferOnlyInCase()
 {
     const QString d = m_driveD + QStringLiteral("/Case/");
     QVERIFY(QDir().mkpath(d + QStringLiteral("Copy.exe")));
@@ -807,7 +807,7 @@ void TestFiles::namesThatDifferOnlyInCase()
     }
 }
 
-void TestFiles::pathForms_data()
+void FilesTest::pathForms_data()
 {
     QTest::addColumn<QString>("cwd"); // host folder made current
     QTest::addColumn<QString>("path");
@@ -847,7 +847,7 @@ void TestFiles::pathForms_data()
     QTest::newRow("trailing dots, relative") << m_cwd << "Auto.exe. ." << m_cwd + "/Auto.exe";
 }
 
-void TestFiles::pathForms()
+void FilesTest::pathForms()
 {
     QFETCH(QString, cwd);
     QFETCH(QString, path);
@@ -868,7 +868,7 @@ void TestFiles::pathForms()
     QCOMPARE(rec.HostPath, hostPath);
 }
 
-void TestFiles::relativeWinePrefix()
+void FilesTest::relativeWinePrefix()
 {
     const QString prefixes = m_root + QStringLiteral("/prefixes");
     QVERIFY(QDir().mkpath(prefixes + QStringLiteral("/p1/dosdevices")));
@@ -894,7 +894,7 @@ void TestFiles::relativeWinePrefix()
     services().driveMap = savedMap;
 }
 
-void TestFiles::linksAreReparsePoints()
+void FilesTest::linksAreReparsePoints()
 {
     QVERIFY(QDir().mkpath(c("Links")));
     QVERIFY(QFile::link(c("Windows"), c("Links/ToFolder")));
@@ -930,7 +930,7 @@ void TestFiles::linksAreReparsePoints()
     QVERIFY(QFileInfo(c("Windows/xcopy.exe")).exists());
 }
 
-void TestFiles::keptListingsFollowChanges()
+void FilesTest::keptListingsFollowChanges()
 {
     const QString folder = c("Kept");
     for (int i = 0; i < 50; ++i)
@@ -982,7 +982,7 @@ void TestFiles::keptListingsFollowChanges()
 // A folder too large for its names to be kept answers every look-up as its
 // listing would, also for names that differ only in case, and is read again
 // only for a name it may hold and cannot be told directly.
-void TestFiles::largeFoldersGiveWhatTheirListingGives()
+void FilesTest::largeFoldersGiveWhatTheirListingGives()
 {
     for (const char *folder : {"Listed", "Large"}) {
         const QString base = c(QLatin1String(folder)) + QLatin1Char('/');
@@ -1034,7 +1034,7 @@ void TestFiles::largeFoldersGiveWhatTheirListingGives()
 
 // A look-up scope (one tick, one scan) takes each folder as its first
 // look-up found it; what changed meanwhile is there for the next scope.
-void TestFiles::scopesTakeFoldersAsFirstFound()
+void FilesTest::scopesTakeFoldersAsFirstFound()
 {
     const QString folder = c("Scoped");
     for (int i = 0; i < 20; ++i)
@@ -1058,14 +1058,14 @@ void TestFiles::scopesTakeFoldersAsFirstFound()
     QCOMPARE(namesFound(QStringLiteral("C:\\Scoped\\new.exe")), QStringList{"New.exe"});
 }
 
-void TestFiles::plantedLinksAreReplaced_data()
+void FilesTest::plantedLinksAreReplaced_data()
 {
     QTest::addColumn<QString>("link");
     for (const char *link : {"symbolic", "dangling", "hard"})
         QTest::newRow(link) << QString::fromLatin1(link);
 }
 
-void TestFiles::plantedLinksAreReplaced()
+void FilesTest::plantedLinksAreReplaced()
 {
     QFETCH(QString, link);
     const QString victim = m_root + QStringLiteral("/victim.txt");
@@ -1092,7 +1092,7 @@ void TestFiles::plantedLinksAreReplaced()
     QCOMPARE(readFile(planted), QByteArray("ours"));
 }
 
-void TestFiles::writableFileInALockedFolder()
+void FilesTest::writableFileInALockedFolder()
 {
     const QString folder = c("Locked");
     QVERIFY(writeFile(folder + QStringLiteral("/old.log"), "old"));
@@ -1133,7 +1133,7 @@ void TestFiles::writableFileInALockedFolder()
              QStringList({"link.log", "old.log"}));
 }
 
-void TestFiles::reasonsComeFromTheErrorNumber()
+void FilesTest::reasonsComeFromTheErrorNumber()
 {
     // With the toolkit's own texts in Russian, as the program runs, the
     // reason is still the system's, never a translated "Unknown error".
@@ -1162,5 +1162,5 @@ void TestFiles::reasonsComeFromTheErrorNumber()
         QCoreApplication::removeTranslator(&russian);
 }
 
-QTEST_MAIN(TestFiles)
+QTEST_MAIN(FilesTest)
 #include "tst_files.moc"

@@ -216,7 +216,7 @@ QHash<QString, QImage> drawings()
 
 } // namespace
 
-class TestLayouts : public QObject {
+class LayoutsTest : public QObject {
     Q_OBJECT
     std::unique_ptr<OrvexFixture> fx;
 
@@ -293,5 +293,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLayouts)
+QTEST_MAIN(LayoutsTest)
 #include "tst_layouts.moc"

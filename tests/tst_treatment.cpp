@@ -9,8 +9,8 @@
 #include "treesnapshot.h"
 
 #include "platform/files.h"
-#include "platform/files/release.h"
-#include "platform/shellops.h"
+#include "platform/files/heldoldfile.h"
+#include "platform/fileoperations.h"
 #include "platform/widgets/lists.h"
 #include "platform/widgets/panels.h"
 #include "app/application.h"

@@ -4,7 +4,7 @@
 
 #include "platform/bytefilter.h"
 #include "platform/files.h"
-#include "platform/files/release.h"
+#include "platform/files/heldoldfile.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
 #include "platform/services.h"

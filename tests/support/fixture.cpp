@@ -1,6 +1,6 @@
 #include "fixture.h"
 
-#include "platform/shellops.h"
+#include "platform/fileoperations.h"
 #include "platform/streaming.h"
 #include "platform/widgets/lists.h"
 #include "platform/services.h"

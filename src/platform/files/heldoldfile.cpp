@@ -1,4 +1,4 @@
-#include "platform/files/release.h"
+#include "platform/files/heldoldfile.h"
 
 #include "platform/services.h"
 #include "platform/timers.h"

@@ -1,4 +1,4 @@
-#include "platform/shellops.h"
+#include "platform/fileoperations.h"
 
 #include "platform/files.h"
 #include "platform/files/host.h"
