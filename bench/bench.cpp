@@ -1,6 +1,8 @@
 #include "bench.h"
 
 #include "platform/timers.h"
+#include "platform/clock.h"
+#include "platform/services.h"
 
 #include <QApplication>
 #include <QDir>

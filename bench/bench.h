@@ -3,7 +3,7 @@
 // real time on the real program and prints every figure beside its aim.
 // A missed aim makes the program exit non-zero.
 
-#include "platform/services.h"
+#include "platform/dialogs.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -5,6 +5,7 @@
 #include "bench.h"
 
 #include "platform/timers.h"
+#include "platform/services.h"
 #include "app/application.h"
 #include "windows/globals.h"
 #include "windows/mainwindow.h"

@@ -14,6 +14,7 @@
 #include "bare/peakmemory.h"
 
 #include "platform/files.h"
+#include "platform/handlers.h"
 #include "windows/patterns.h"
 #include "app/application.h"
 #include "windows/globals.h"

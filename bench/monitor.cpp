@@ -8,6 +8,7 @@
 
 #include "bench.h"
 
+#include "platform/handlers.h"
 #include "platform/services.h"
 #include "platform/timers.h"
 #include "app/application.h"

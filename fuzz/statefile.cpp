@@ -6,10 +6,12 @@
 // With ORVEX_FUZZ_SEEDS=<folder> it instead writes seeds: the state files
 // that real ends of run leave, for a few different states, and exits.
 
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/error.h"
 #include "platform/services.h"
 #include "platform/streaming.h"
 #include "platform/timers.h"
-#include "platform/widgets/components.h"
 #include "windows/optionswindow.h"
 #include "app/application.h"
 #include "windows/globals.h"

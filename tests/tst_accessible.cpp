@@ -4,7 +4,8 @@
 
 #include "fixture.h"
 
-#include "platform/widgets/components.h"
+#include "platform/widgets/indicators.h"
+#include "platform/widgets/lists.h"
 #include "windows/globals.h"
 #include "windows/logwindow.h"
 #include "windows/mainwindow.h"
@@ -134,7 +135,7 @@ void clickBox(QCheckBox *box)
 
 } // namespace
 
-class TestAccessible : public QObject {
+class AccessibleTest : public QObject {
     Q_OBJECT
 private slots:
     void progressControls_data();
@@ -153,7 +154,7 @@ private slots:
     void recentDocumentsOpenByTheirAction();
 };
 
-void TestAccessible::progressControls_data()
+void AccessibleTest::progressControls_data()
 {
     QTest::addColumn<QString>("style"); // the settings' progress style
     QTest::addColumn<QString>("control");
@@ -167,7 +168,7 @@ void TestAccessible::progressControls_data()
 
 // The scan's progress reads as a value from 0 to 100 on each control, and
 // every step is announced on the one the chosen style shows.
-void TestAccessible::progressControls()
+void AccessibleTest::progressControls()
 {
     QFETCH(QString, style);
     QFETCH(QString, control);
@@ -207,7 +208,7 @@ void TestAccessible::progressControls()
 
 // The protection-level bar in the monitor area reads its level, and the
 // switch's new one is announced.
-void TestAccessible::protectionLevelBar()
+void AccessibleTest::protectionLevelBar()
 {
     OrvexFixture fx;
     fx.start();
@@ -228,7 +229,7 @@ void TestAccessible::protectionLevelBar()
 
 // Each lamp says whether it is lit, or that it blinks, and says so again
 // when that changes; a blink itself is no news.
-void TestAccessible::lamps()
+void AccessibleTest::lamps()
 {
     OrvexFixture fx;
     fx.start();
@@ -270,7 +271,7 @@ void TestAccessible::lamps()
     QCOMPARE(listening.count(Form1->JvLED4, QAccessible::DescriptionChanged), 1);
 }
 
-void TestAccessible::names_data()
+void AccessibleTest::names_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("control");
@@ -293,7 +294,7 @@ void TestAccessible::names_data()
                                  << "SLOG" << QAccessible::List << "Отчет сканирования";
 }
 
-void TestAccessible::names()
+void AccessibleTest::names()
 {
     QFETCH(QString, window);
     QFETCH(QString, control);
@@ -316,7 +317,7 @@ void TestAccessible::names()
 
 // A toolbar button is read by its command once: its hint, which says the
 // same, is not read again as its description. It still presses.
-void TestAccessible::toolbarButtonsAreReadOnce()
+void AccessibleTest::toolbarButtonsAreReadOnce()
 {
     OrvexFixture fx;
     fx.start();
@@ -347,7 +348,7 @@ void TestAccessible::toolbarButtonsAreReadOnce()
 
 // "Статус:" is followed by the status text, which reads as nothing while it
 // is empty: not as "Статус:" again, nor as the group's "Информация".
-void TestAccessible::emptyLabelsReadAsNothing()
+void AccessibleTest::emptyLabelsReadAsNothing()
 {
     OrvexFixture fx;
     fx.start();
@@ -369,7 +370,7 @@ void TestAccessible::emptyLabelsReadAsNothing()
     QCOMPARE(nameOf(Form1->SF), Form1->SF->text());
 }
 
-void TestAccessible::separatorLines()
+void AccessibleTest::separatorLines()
 {
     OrvexFixture fx;
     fx.start();
@@ -383,7 +384,7 @@ void TestAccessible::separatorLines()
 
 // An entry of several lines shows "¶" where each line ends; it reads as its
 // lines, without the marks.
-void TestAccessible::reportRowsReadWithoutMarks()
+void AccessibleTest::reportRowsReadWithoutMarks()
 {
     OrvexFixture fx;
     fx.createOnDrive('C', QStringLiteral("Copy.exe"));
@@ -408,7 +409,7 @@ void TestAccessible::reportRowsReadWithoutMarks()
 
 // Two rows of one name, found on C: and on D:, tell where each was found in
 // a hint and in their description; the rows show what they showed.
-void TestAccessible::detectionRowsTellWhereTheyWereFound()
+void AccessibleTest::detectionRowsTellWhereTheyWereFound()
 {
     OrvexFixture fx;
     fx.createOnDrive('C', QStringLiteral("Copy.exe"));
@@ -434,7 +435,7 @@ void TestAccessible::detectionRowsTellWhereTheyWereFound()
 
 // With a folder typed, Tab from the path edit goes on to "Сканировать", even
 // when it follows the typing at once.
-void TestAccessible::scanButtonOfFoldersIsReachedByTab()
+void AccessibleTest::scanButtonOfFoldersIsReachedByTab()
 {
     OrvexFixture fx;
     fx.start();
@@ -457,7 +458,7 @@ void TestAccessible::scanButtonOfFoldersIsReachedByTab()
     QVERIFY(QApplication::focusWidget() != Form1->BScan2);
 }
 
-void TestAccessible::recentDocumentsOpenByTheirAction_data()
+void AccessibleTest::recentDocumentsOpenByTheirAction_data()
 {
     QTest::addColumn<bool>("byAction"); // else by Space, as a sighted user does
     QTest::newRow("Space") << false;
@@ -466,7 +467,7 @@ void TestAccessible::recentDocumentsOpenByTheirAction_data()
 
 // "Просмотр" opens its list of documents by its accessible action as it
 // does by Space, once the screen reader's call has returned.
-void TestAccessible::recentDocumentsOpenByTheirAction()
+void AccessibleTest::recentDocumentsOpenByTheirAction()
 {
     QFETCH(bool, byAction);
     OrvexFixture fx;
@@ -500,5 +501,5 @@ void TestAccessible::recentDocumentsOpenByTheirAction()
     QCOMPARE(seen.size(), menu->actions().size() + 1);
 }
 
-QTEST_MAIN(TestAccessible)
+QTEST_MAIN(AccessibleTest)
 #include "tst_accessible.moc"

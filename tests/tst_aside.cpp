@@ -6,9 +6,12 @@
 #include "fixture.h"
 
 #include "platform/aside.h"
+#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/handlers.h"
-#include "platform/widgets/components.h"
+#include "platform/widgets/indicators.h"
+#include "platform/widgets/lists.h"
+#include "platform/widgets/panels.h"
 #include "windows/globals.h"
 #include "windows/mainwindow.h"
 

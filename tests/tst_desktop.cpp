@@ -6,7 +6,8 @@
 #include "killedchild.h"
 
 #include "platform/files.h"
-#include "platform/widgets/components.h"
+#include "platform/widgets/application.h"
+#include "platform/services.h"
 #include "windows/logwindow.h"
 #include "app/application.h"
 #include "windows/globals.h"

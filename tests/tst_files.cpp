@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/files/host.h"
 #include "platform/files/readwatch.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 #include <QCoreApplication>
@@ -204,7 +205,7 @@ bool makeChange(const QString &change, const QString &folder, const QString &oth
 
 } // namespace
 
-class TestFiles : public QObject {
+class FilesTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -269,7 +270,7 @@ private:
     bool m_xattr = false;
 };
 
-void TestFiles::initTestCase()
+void FilesTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     const QString root = QFileInfo(m_dir.path()).canonicalFilePath();
@@ -313,14 +314,14 @@ void TestFiles::initTestCase()
                  qPrintable(systemErrorText(hidden)));
 }
 
-void TestFiles::cleanupTestCase()
+void FilesTest::cleanupTestCase()
 {
     QDir::setCurrent(m_previousCwd);
     QFile::setPermissions(c("ReadOnly/Copy.exe"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     services().driveMap.clear();
 }
 
-void TestFiles::findFirst_data()
+void FilesTest::findFirst_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("attr");
@@ -364,7 +365,7 @@ void TestFiles::findFirst_data()
     QTest::newRow("invalid NUL") << QStringLiteral("C:\\Copy.exe") + QChar(0) << 0 << kFileNotFound << "" << 0 << false;
 }
 
-void TestFiles::findFirst()
+void FilesTest::findFirst()
 {
     QFETCH(QString, path);
     QFETCH(int, attr);
@@ -390,7 +391,7 @@ void TestFiles::findFirst()
     QCOMPARE(FindNext(rec), kNoMoreFiles);
 }
 
-void TestFiles::findNextEnumerates()
+void FilesTest::findNextEnumerates()
 {
     const auto names = [](const QString &pattern, int attr) {
         QStringList found;
@@ -421,7 +422,7 @@ void TestFiles::findNextEnumerates()
     FindClose(rec);
 }
 
-void TestFiles::findNextPassesOverDeletedEntries()
+void FilesTest::findNextPassesOverDeletedEntries()
 {
     for (const char *name : {"a.txt", "b.txt", "c.txt"})
         QVERIFY(writeFile(c(QStringLiteral("Gone/") + QLatin1String(name))));
@@ -435,7 +436,7 @@ void TestFiles::findNextPassesOverDeletedEntries()
     FindClose(rec);
 }
 
-void TestFiles::attributesRoundTrip()
+void FilesTest::attributesRoundTrip()
 {
     if (!m_xattr)
         QSKIP("user.* extended attributes are not supported on this file system");
@@ -482,7 +483,7 @@ void TestFiles::attributesRoundTrip()
     QCOMPARE(FileGetAttr(QStringLiteral("H:\\Copy.exe")), -1);
 }
 
-void TestFiles::dosAttribText_data()
+void FilesTest::dosAttribText_data()
 {
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<int>("attr");
@@ -494,7 +495,7 @@ void TestFiles::dosAttribText_data()
     QTest::newRow("not hexadecimal") << QByteArray("zz") << 32;
 }
 
-void TestFiles::dosAttribText()
+void FilesTest::dosAttribText()
 {
     if (!m_xattr)
         QSKIP("user.* extended attributes are not supported on this file system");
@@ -506,7 +507,7 @@ void TestFiles::dosAttribText()
     QCOMPARE(FileGetAttr(QStringLiteral("C:\\Parse\\Plain.txt")), attr);
 }
 
-void TestFiles::attributesWithoutExtendedAttributes()
+void FilesTest::attributesWithoutExtendedAttributes()
 {
     // The process file system keeps no extended attributes.
     const QString file = QStringLiteral("/proc/self/comm");
@@ -519,7 +520,7 @@ void TestFiles::attributesWithoutExtendedAttributes()
     QVERIFY(FileSetAttr(file, faArchive, &reason));
 }
 
-void TestFiles::folderAndFileOperations()
+void FilesTest::folderAndFileOperations()
 {
     QString reason;
     QVERIFY(CreateDir(QStringLiteral("C:\\Ops"), &reason));
@@ -560,7 +561,7 @@ void TestFiles::folderAndFileOperations()
     QVERIFY(DirectoryExists(QStringLiteral("D:")));
 }
 
-void TestFiles::fileStreamErrors_data()
+void FilesTest::fileStreamErrors_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("write"); // a whole-file write, else opened for reading
@@ -579,7 +580,7 @@ void TestFiles::fileStreamErrors_data()
                               << create.arg(m_cwd + QStringLiteral("/Logs/Scan.log"), systemErrorText(ENOENT));
 }
 
-void TestFiles::fileStreamErrors()
+void FilesTest::fileStreamErrors()
 {
     QFETCH(QString, path);
     QFETCH(bool, write);
@@ -596,7 +597,7 @@ void TestFiles::fileStreamErrors()
     QCOMPARE(readFile(c("ReadOnly/Copy.exe")), QByteArray("old"));
 }
 
-void TestFiles::fileStreamRead()
+void FilesTest::fileStreamRead()
 {
     QVERIFY(writeFile(c("Stream/Data.bin"), "0123456789"));
     FileStream in(QStringLiteral("c:\\stream\\data.BIN"));
@@ -610,7 +611,7 @@ void TestFiles::fileStreamRead()
     QCOMPARE(in.read(buffer, sizeof buffer), 0);
 }
 
-void TestFiles::writeFileAtomically_data()
+void FilesTest::writeFileAtomically_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("reason"); // empty: succeeds
@@ -630,7 +631,7 @@ void TestFiles::writeFileAtomically_data()
     QTest::newRow("missing drive") << "H:\\Scan.log" << systemErrorText(ENOENT) << "H:\\Scan.log";
 }
 
-void TestFiles::writeFileAtomically()
+void FilesTest::writeFileAtomically()
 {
     QFETCH(QString, path);
     QFETCH(QString, reason);
@@ -660,7 +661,7 @@ void TestFiles::writeFileAtomically()
     }
 }
 
-void TestFiles::writeFileAtomicallyKeepsOldFileOnFailedWrite()
+void FilesTest::writeFileAtomicallyKeepsOldFileOnFailedWrite()
 {
     QVERIFY(writeFile(c("Keep/State.orv"), "old"));
     const std::optional<QString> message =
@@ -672,7 +673,7 @@ void TestFiles::writeFileAtomicallyKeepsOldFileOnFailedWrite()
              QStringList{"State.orv"});
 }
 
-void TestFiles::pathRoundTrip_data()
+void FilesTest::pathRoundTrip_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("hostPath"); // empty: no host path
@@ -694,7 +695,7 @@ void TestFiles::pathRoundTrip_data()
                              << "";
 }
 
-void TestFiles::pathRoundTrip()
+void FilesTest::pathRoundTrip()
 {
     QFETCH(QString, path);
     QFETCH(QString, hostPath);
@@ -709,7 +710,7 @@ void TestFiles::pathRoundTrip()
     QCOMPARE(windowsPathOf(*host), windowsPath);
 }
 
-void TestFiles::windowsPathOfHostPaths()
+void FilesTest::windowsPathOfHostPaths()
 {
     // Through the drive map's own link, and with untidy separators.
     QCOMPARE(windowsPathOf(services().driveMap + QStringLiteral("/c:/Windows/")), QStringLiteral("C:\\Windows"));
@@ -727,7 +728,7 @@ void TestFiles::windowsPathOfHostPaths()
     QVERIFY(QFile::remove(map + QStringLiteral("/w:")));
 }
 
-void TestFiles::driveLettersAndFolders()
+void FilesTest::driveLettersAndFolders()
 {
     const QString map = services().driveMap;
     QCOMPARE(driveLetters(), QStringList({"C", "D"}));
@@ -757,7 +758,7 @@ void TestFiles::driveLettersAndFolders()
     QCOMPARE(currentFolder(), m_cwd + QLatin1Char('/'));
 }
 
-void TestFiles::hostTextKeepsBytes()
+void FilesTest::hostTextKeepsBytes()
 {
     const QList<QByteArray> names = {
         "plain",
@@ -786,7 +787,7 @@ void TestFiles::hostTextKeepsBytes()
     QVERIFY(!hostText("back\\slash").contains(QLatin1Char('\\')));
 }
 
-void TestFiles::hostileCurrentFolder_data()
+void FilesTest::hostileCurrentFolder_data()
 {
     QTest::addColumn<QByteArray>("name");
     QTest::newRow("bar and blanks") << QByteArray("Projects | 2024");
@@ -797,7 +798,7 @@ void TestFiles::hostileCurrentFolder_data()
     QTest::newRow("backslash") << QByteArray("back\\slash");
 }
 
-void TestFiles::hostileCurrentFolder()
+void FilesTest::hostileCurrentFolder()
 {
     QFETCH(QByteArray, name);
     const QByteArray folder = QFile::encodeName(m_root) + "/hostile/" + name;
@@ -849,7 +850,7 @@ void TestFiles::hostileCurrentFolder()
     removeTree(folder);
 }
 
-void TestFiles::goneCurrentFolder()
+void FilesTest::goneCurrentFolder()
 {
     // A current folder removed under us: what is relative to it names
     // nothing, and never lands in the host's root instead.
@@ -872,7 +873,7 @@ void TestFiles::goneCurrentFolder()
     FindClose(rec);
 }
 
-void TestFiles::namesThatDifferOnlyInCase()
+void FilesTest::namesThatDifferOnlyInCase()
 {
     const QString d = m_driveD + QStringLiteral("/Case/");
     QVERIFY(QDir().mkpath(d + QStringLiteral("Copy.exe")));
@@ -896,7 +897,7 @@ void TestFiles::namesThatDifferOnlyInCase()
     }
 }
 
-void TestFiles::pathForms_data()
+void FilesTest::pathForms_data()
 {
     QTest::addColumn<QString>("cwd"); // host folder made current
     QTest::addColumn<QString>("path");
@@ -936,7 +937,7 @@ void TestFiles::pathForms_data()
     QTest::newRow("trailing dots, relative") << m_cwd << "Auto.exe. ." << m_cwd + "/Auto.exe";
 }
 
-void TestFiles::pathForms()
+void FilesTest::pathForms()
 {
     QFETCH(QString, cwd);
     QFETCH(QString, path);
@@ -957,7 +958,7 @@ void TestFiles::pathForms()
     QCOMPARE(rec.HostPath, hostPath);
 }
 
-void TestFiles::relativeWinePrefix()
+void FilesTest::relativeWinePrefix()
 {
     const QString prefixes = m_root + QStringLiteral("/prefixes");
     QVERIFY(QDir().mkpath(prefixes + QStringLiteral("/p1/dosdevices")));
@@ -983,7 +984,7 @@ void TestFiles::relativeWinePrefix()
     services().driveMap = savedMap;
 }
 
-void TestFiles::linksAreReparsePoints()
+void FilesTest::linksAreReparsePoints()
 {
     QVERIFY(QDir().mkpath(c("Links")));
     QVERIFY(QFile::link(c("Windows"), c("Links/ToFolder")));
@@ -1019,7 +1020,7 @@ void TestFiles::linksAreReparsePoints()
     QVERIFY(QFileInfo(c("Windows/xcopy.exe")).exists());
 }
 
-void TestFiles::keptListingsFollowChanges()
+void FilesTest::keptListingsFollowChanges()
 {
     const QString folder = c("Kept");
     for (int i = 0; i < 50; ++i)
@@ -1071,7 +1072,7 @@ void TestFiles::keptListingsFollowChanges()
 // A folder too large for its names to be kept answers every look-up as its
 // listing would, also for names that differ only in case, and is read again
 // only for a name it may hold and cannot be told directly.
-void TestFiles::largeFoldersGiveWhatTheirListingGives()
+void FilesTest::largeFoldersGiveWhatTheirListingGives()
 {
     for (const char *folder : {"Listed", "Large"}) {
         const QString base = c(QLatin1String(folder)) + QLatin1Char('/');
@@ -1124,7 +1125,7 @@ void TestFiles::largeFoldersGiveWhatTheirListingGives()
 // Above the largest listing kept whole only the names' hashes are kept: a
 // folder of that size, made on disk, still gives every name it holds, each
 // by its own spelling, and both of two names that differ only in case.
-void TestFiles::everyNameOfAFolderOverTheLimitIsFound()
+void FilesTest::everyNameOfAFolderOverTheLimitIsFound()
 {
     const size_t limit = detail::setLargestKeptListing(0);
     detail::setLargestKeptListing(limit);
@@ -1159,7 +1160,7 @@ void TestFiles::everyNameOfAFolderOverTheLimitIsFound()
 // concerns, proves nothing: the next look at it must run the work again,
 // which then finds what was made. As a monitor round that is under way when
 // a file is made.
-void TestFiles::aChangeDuringARunProvesNothing()
+void FilesTest::aChangeDuringARunProvesNothing()
 {
     const QString folder = c("Watched");
     QVERIFY(QDir().mkpath(folder));
@@ -1188,7 +1189,7 @@ void TestFiles::aChangeDuringARunProvesNothing()
 
 // A look-up scope (one tick, one scan) takes each folder as its first
 // look-up found it; what changed meanwhile is there for the next scope.
-void TestFiles::scopesTakeFoldersAsFirstFound()
+void FilesTest::scopesTakeFoldersAsFirstFound()
 {
     const QString folder = c("Scoped");
     for (int i = 0; i < 20; ++i)
@@ -1216,7 +1217,7 @@ void TestFiles::scopesTakeFoldersAsFirstFound()
     QCOMPARE(namesFound(QStringLiteral("C:\\Scoped\\new.exe")), QStringList{"New.exe"});
 }
 
-void TestFiles::changesBetweenLookUps_data()
+void FilesTest::changesBetweenLookUps_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<bool>("large");
@@ -1244,7 +1245,7 @@ void TestFiles::changesBetweenLookUps_data()
 // A kept listing follows each change between look-ups: what they find is
 // what the folder holds, as a fresh read finds it, and the folder is not
 // read again unless the change leaves a doubt.
-void TestFiles::changesBetweenLookUps()
+void FilesTest::changesBetweenLookUps()
 {
     QFETCH(QString, change);
     QFETCH(bool, large);
@@ -1293,14 +1294,14 @@ void TestFiles::changesBetweenLookUps()
         QCOMPARE(readsAfter, quint64(reads));
 }
 
-void TestFiles::plantedLinksAreReplaced_data()
+void FilesTest::plantedLinksAreReplaced_data()
 {
     QTest::addColumn<QString>("link");
     for (const char *link : {"symbolic", "dangling", "hard"})
         QTest::newRow(link) << QString::fromLatin1(link);
 }
 
-void TestFiles::plantedLinksAreReplaced()
+void FilesTest::plantedLinksAreReplaced()
 {
     QFETCH(QString, link);
     const QString victim = m_root + QStringLiteral("/victim.txt");
@@ -1327,7 +1328,7 @@ void TestFiles::plantedLinksAreReplaced()
     QCOMPARE(readFile(planted), QByteArray("ours"));
 }
 
-void TestFiles::writableFileInALockedFolder()
+void FilesTest::writableFileInALockedFolder()
 {
     const QString folder = c("Locked");
     QVERIFY(writeFile(folder + QStringLiteral("/old.log"), "old"));
@@ -1368,7 +1369,7 @@ void TestFiles::writableFileInALockedFolder()
              QStringList({"link.log", "old.log"}));
 }
 
-void TestFiles::reasonsComeFromTheErrorNumber()
+void FilesTest::reasonsComeFromTheErrorNumber()
 {
     // With the toolkit's own texts in Russian, as the program runs, the
     // reason is still the system's, never a translated "Unknown error".
@@ -1397,5 +1398,5 @@ void TestFiles::reasonsComeFromTheErrorNumber()
         QCoreApplication::removeTranslator(&russian);
 }
 
-QTEST_MAIN(TestFiles)
+QTEST_MAIN(FilesTest)
 #include "tst_files.moc"

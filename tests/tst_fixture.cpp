@@ -4,7 +4,8 @@
 #include "fixture.h"
 
 #include "platform/files.h"
-#include "platform/shellops.h"
+#include "platform/fileoperations.h"
+#include "platform/services.h"
 #include "app/application.h"
 #include "treatment/treatment.h"
 

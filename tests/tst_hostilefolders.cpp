@@ -6,7 +6,7 @@
 #include "hostbytes.h"
 
 #include "platform/files.h"
-#include "platform/widgets/components.h"
+#include "platform/services.h"
 #include "reporting/reportfile.h"
 #include "windows/logwindow.h"
 #include "windows/globals.h"
@@ -229,7 +229,7 @@ void HostileFoldersTest::ownFoldersUnderAPlaceReachedThroughALink()
     for (const QString &folder : {app + "/Data/UserSet", app + "/Interface", app + "/Cureds", start + "/Logs"})
         QVERIFY2(QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink(), qPrintable(folder));
     QCOMPARE(contentOf(app + "/Cureds/NEW.novir"), QByteArray("a detection"));
-    // Two names moved to one: the shell makes it a folder holding them.
+    // Two names moved to one: the file operation makes it a folder holding them.
     QCOMPARE(contentOf(start + "/Viruses/Ar1/File1.vir/Copy.exe"), QByteArray("a detection"));
     QCOMPARE(contentOf(start + "/Logs/Scan.log"), log);
     QVERIFY(QFileInfo(app + "/Data/StScan.res").isFile());

@@ -10,7 +10,8 @@
 #include "treesnapshot.h"
 
 #include "platform/files.h"
-#include "platform/widgets/components.h"
+#include "platform/widgets/lists.h"
+#include "platform/widgets/panels.h"
 #include "windows/globals.h"
 #include "windows/mainwindow.h"
 

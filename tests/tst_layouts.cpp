@@ -6,7 +6,8 @@
 
 #include "fixture.h"
 
-#include "platform/widgets/components.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/panels.h"
 #include "windows/aboutwindow.h"
 #include "windows/globals.h"
 #include "windows/logwindow.h"
@@ -215,7 +216,7 @@ QHash<QString, QImage> drawings()
 
 } // namespace
 
-class TestLayouts : public QObject {
+class LayoutsTest : public QObject {
     Q_OBJECT
     std::unique_ptr<OrvexFixture> fx;
 
@@ -292,5 +293,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLayouts)
+QTEST_MAIN(LayoutsTest)
 #include "tst_layouts.moc"

@@ -4,7 +4,11 @@
 #include "fixture.h"
 
 #include "platform/files.h"
-#include "platform/widgets/components.h"
+#include "platform/widgets/application.h"
+#include "platform/widgets/indicators.h"
+#include "platform/widgets/menupainter.h"
+#include "platform/widgets/panels.h"
+#include "platform/services.h"
 #include "windows/logwindow.h"
 #include "windows/patterns.h"
 #include "windows/optionswindow.h"

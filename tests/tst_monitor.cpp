@@ -5,7 +5,6 @@
 #include "fixture.h"
 
 #include "platform/files/host.h"
-#include "platform/widgets/components.h"
 #include "windows/logwindow.h"
 #include "windows/optionswindow.h"
 #include "windows/globals.h"

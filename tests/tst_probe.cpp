@@ -3,6 +3,7 @@
 
 #include "fixture.h"
 
+#include "platform/widgets/lists.h"
 #include "windows/globals.h"
 #include "windows/mainwindow.h"
 #include "windows/patterns.h"

@@ -4,8 +4,6 @@
 #include "fixture.h"
 
 #include "platform/files.h"
-#include "platform/services.h"
-#include "platform/widgets/components.h"
 #include "reporting/reportfile.h"
 #include "windows/logwindow.h"
 #include "windows/globals.h"

@@ -3,6 +3,7 @@
 
 #include "fixture.h"
 
+#include "platform/widgets/indicators.h"
 #include "windows/logwindow.h"
 #include "windows/optionswindow.h"
 #include "windows/globals.h"

@@ -5,6 +5,8 @@
 
 #include "fixture.h"
 
+#include "platform/widgets/menupainter.h"
+#include "platform/widgets/panels.h"
 #include "windows/optionswindow.h"
 #include "windows/globals.h"
 #include "windows/mainwindow.h"
@@ -181,7 +183,7 @@ QColor rgbOf(const QImage &image, const QPoint &at)
 
 } // namespace
 
-class TestSchemes : public QObject {
+class SchemesTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { m_desktop = QApplication::palette(); }
@@ -202,12 +204,12 @@ private:
     QPalette m_desktop;
 };
 
-void TestSchemes::cleanup()
+void SchemesTest::cleanup()
 {
     QApplication::setPalette(m_desktop);
 }
 
-void TestSchemes::schemes_data()
+void SchemesTest::schemes_data()
 {
     QTest::addColumn<QStringList>("chosen"); // buttons clicked in turn
     QTest::addColumn<bool>("byKeyboard");    // from "Стандарт" with the Down key instead
@@ -222,7 +224,7 @@ void TestSchemes::schemes_data()
 
 // Each scheme's fourteen values on the twenty-two targets, read back and as
 // drawn: the menu's strip and selection, both panes, both bars' bodies.
-void TestSchemes::schemes()
+void SchemesTest::schemes()
 {
     QFETCH(QStringList, chosen);
     QFETCH(bool, byKeyboard);
@@ -285,7 +287,7 @@ void TestSchemes::schemes()
     QCOMPARE(rgbOf(menu, {item.right() - 6, item.center().y()}), toQColor(colours[1]));
 }
 
-void TestSchemes::greenThenStandardRestoresStart()
+void SchemesTest::greenThenStandardRestoresStart()
 {
     OrvexFixture fx;
     fx.start();
@@ -304,7 +306,7 @@ void TestSchemes::greenThenStandardRestoresStart()
     QVERIFY(fileMenuHighlighted() == menuAtStart);
 }
 
-void TestSchemes::selectedSchemeRunsNothing_data()
+void SchemesTest::selectedSchemeRunsNothing_data()
 {
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("how"); // "click", "Space", "Отмена"
@@ -319,7 +321,7 @@ void TestSchemes::selectedSchemeRunsNothing_data()
 }
 
 // A colour changed behind the schemes' back shows whether a handler ran.
-void TestSchemes::selectedSchemeRunsNothing()
+void SchemesTest::selectedSchemeRunsNothing()
 {
     QFETCH(QString, selected);
     QFETCH(QString, how);
@@ -345,7 +347,7 @@ void TestSchemes::selectedSchemeRunsNothing()
     QCOMPARE(Form1->JvNavPanelHeader2->colorTo(), TColor(0x00123456));
 }
 
-void TestSchemes::closing_data()
+void SchemesTest::closing_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("shownNext"); // the button selected at the next opening
@@ -360,7 +362,7 @@ void TestSchemes::closing_data()
 
 // "Отмена" after "Красная" puts the standard scheme back at once; "OK" and
 // the close box keep "Красная". The next opening shows the same choice.
-void TestSchemes::closing()
+void SchemesTest::closing()
 {
     QFETCH(QString, how);
     QFETCH(QString, shownNext);
@@ -392,7 +394,7 @@ void TestSchemes::closing()
     QCOMPARE(selected, QStringList{shownNext});
 }
 
-void TestSchemes::untouchedControls_data()
+void SchemesTest::untouchedControls_data()
 {
     QTest::addColumn<QString>("scheme");
     for (const char *s : {"Красная", "Зеленая", "Серая"})
@@ -402,7 +404,7 @@ void TestSchemes::untouchedControls_data()
 // The list popup's painter, the tray menu, the monitor panel, the area strip,
 // the bars' header captions and the light blue controls on the right pane
 // keep their colours, on the widgets and on the screen.
-void TestSchemes::untouchedControls()
+void SchemesTest::untouchedControls()
 {
     QFETCH(QString, scheme);
 
@@ -452,7 +454,7 @@ void TestSchemes::untouchedControls()
 // they are those of the light palette the windows are drawn with, and a
 // desktop that puts a palette of its own on the application while the scheme
 // is shown changes none of them.
-void TestSchemes::greyKeepsItsColoursWhenTheDesktopPaletteChanges()
+void SchemesTest::greyKeepsItsColoursWhenTheDesktopPaletteChanges()
 {
     OrvexFixture fx;
     fx.start();
@@ -492,5 +494,5 @@ void TestSchemes::greyKeepsItsColoursWhenTheDesktopPaletteChanges()
     QCOMPARE(schemeTargets(), expectedTargets(GreyColours));
 }
 
-QTEST_MAIN(TestSchemes)
+QTEST_MAIN(SchemesTest)
 #include "tst_schemes.moc"

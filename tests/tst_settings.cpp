@@ -5,6 +5,8 @@
 #include "fixture.h"
 
 #include "platform/timers.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/indicators.h"
 #include "windows/logwindow.h"
 #include "windows/optionswindow.h"
 #include "windows/globals.h"
@@ -109,7 +111,7 @@ void openSettings(OrvexFixture &fx, const std::function<void()> &act)
 
 } // namespace
 
-class TestSettings : public QObject {
+class SettingsTest : public QObject {
     Q_OBJECT
 private slots:
     void window();
@@ -163,7 +165,7 @@ void checkTabOrder()
 
 } // namespace
 
-void TestSettings::window()
+void SettingsTest::window()
 {
     OrvexFixture fx;
     fx.start();
@@ -233,7 +235,7 @@ void TestSettings::window()
     });
 }
 
-void TestSettings::navigation_data()
+void SettingsTest::navigation_data()
 {
     QTest::addColumn<QString>("before"); // node selected first, if any
     QTest::addColumn<QString>("node");
@@ -274,7 +276,7 @@ void TestSettings::navigation_data()
                                              << "Настройки - Другое";
 }
 
-void TestSettings::navigation()
+void SettingsTest::navigation()
 {
     QFETCH(QString, before);
     QFETCH(QString, node);
@@ -291,7 +293,7 @@ void TestSettings::navigation()
     QCOMPARE(Options->JvPageControl1->currentWidget()->objectName(), page);
 }
 
-void TestSettings::editedNode_data()
+void SettingsTest::editedNode_data()
 {
     QTest::addColumn<QString>("node");
     QTest::addColumn<QString>("newText");
@@ -317,7 +319,7 @@ void TestSettings::editedNode_data()
 }
 
 // The user edits the node in place (F2, typing, Enter), then selects it.
-void TestSettings::editedNode()
+void SettingsTest::editedNode()
 {
     QFETCH(QString, node);
     QFETCH(QString, newText);
@@ -350,7 +352,7 @@ void TestSettings::editedNode()
 }
 
 // Two pages with one caption (ignoring case): the later one comes up.
-void TestSettings::lastMatchingPageWins()
+void SettingsTest::lastMatchingPageWins()
 {
     OrvexFixture fx;
     fx.start();
@@ -364,7 +366,7 @@ void TestSettings::lastMatchingPageWins()
 }
 
 // Mouse and keyboard choose pages; the next opening shows the last choice.
-void TestSettings::userNavigationAndReopening()
+void SettingsTest::userNavigationAndReopening()
 {
     OrvexFixture fx;
     fx.start();
@@ -412,7 +414,7 @@ void TestSettings::userNavigationAndReopening()
     QCOMPARE(activePageName(), QStringLiteral("TabSheet4"));
 }
 
-void TestSettings::closing_data()
+void SettingsTest::closing_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("standardAfter");
@@ -423,7 +425,7 @@ void TestSettings::closing_data()
 
 // Each way closes; "Отмена" then selects the standard scheme and undoes
 // nothing else.
-void TestSettings::closing()
+void SettingsTest::closing()
 {
     QFETCH(QString, how);
     QFETCH(bool, standardAfter);
@@ -450,7 +452,7 @@ void TestSettings::closing()
     QVERIFY(Form1->StatusBar1->isHidden());
 }
 
-void TestSettings::enterAndEscapeDoNothing_data()
+void SettingsTest::enterAndEscapeDoNothing_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<int>("key");
@@ -463,7 +465,7 @@ void TestSettings::enterAndEscapeDoNothing_data()
     QTest::newRow("Escape on a box") << "CheckBox3" << int(Qt::Key_Escape);
 }
 
-void TestSettings::enterAndEscapeDoNothing()
+void SettingsTest::enterAndEscapeDoNothing()
 {
     QFETCH(QString, target);
     QFETCH(int, key);
@@ -483,7 +485,7 @@ void TestSettings::enterAndEscapeDoNothing()
     });
 }
 
-void TestSettings::tabWalksThePageThenTheButtons_data()
+void SettingsTest::tabWalksThePageThenTheButtons_data()
 {
     QTest::addColumn<QString>("node");      // chosen with the mouse, "" = the page shown at start
     QTest::addColumn<QStringList>("order"); // where each Tab press leaves the focus, from the tree
@@ -503,7 +505,7 @@ void TestSettings::tabWalksThePageThenTheButtons_data()
 }
 
 // The page control's tabs are hidden; its tab bar must not keep the focus.
-void TestSettings::tabWalksThePageThenTheButtons()
+void SettingsTest::tabWalksThePageThenTheButtons()
 {
     QFETCH(QString, node);
     QFETCH(QStringList, order);
@@ -541,7 +543,7 @@ void TestSettings::tabWalksThePageThenTheButtons()
 
 // A screen reader names each group by its own title, also a group that
 // stands inside another one.
-void TestSettings::nestedGroupIsAnnouncedByItsOwnTitle()
+void SettingsTest::nestedGroupIsAnnouncedByItsOwnTitle()
 {
     OrvexFixture fx;
     fx.start();
@@ -556,7 +558,7 @@ void TestSettings::nestedGroupIsAnnouncedByItsOwnTitle()
              QStringLiteral("Цветовые схемы"));
 }
 
-void TestSettings::viewAndAreaOptions_data()
+void SettingsTest::viewAndAreaOptions_data()
 {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("page");
@@ -593,7 +595,7 @@ void TestSettings::viewAndAreaOptions_data()
 }
 
 // Mouse, keyboard and program each change the target at once.
-void TestSettings::viewAndAreaOptions()
+void SettingsTest::viewAndAreaOptions()
 {
     QFETCH(QString, box);
     QFETCH(QString, page);
@@ -622,7 +624,7 @@ void TestSettings::viewAndAreaOptions()
     QCOMPARE(targetOn(target), !start);
 }
 
-void TestSettings::clockHiddenWithInformationGroup()
+void SettingsTest::clockHiddenWithInformationGroup()
 {
     OrvexFixture fx;
     fx.start();
@@ -646,7 +648,7 @@ void TestSettings::clockHiddenWithInformationGroup()
 }
 
 // The box sets "Стоп" only when it changes; a scan offers it again.
-void TestSettings::stopOption()
+void SettingsTest::stopOption()
 {
     OrvexFixture fx;
     fx.start();
@@ -665,7 +667,7 @@ void TestSettings::stopOption()
     QVERIFY(!Options->CheckBox7->isChecked());
 }
 
-void TestSettings::deepScanOption()
+void SettingsTest::deepScanOption()
 {
     OrvexFixture fx;
     fx.start();
@@ -677,7 +679,7 @@ void TestSettings::deepScanOption()
     QCOMPARE(Form1->Timer1->interval(), 42);
 }
 
-void TestSettings::progressStyle_data()
+void SettingsTest::progressStyle_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("choice");
@@ -696,7 +698,7 @@ void TestSettings::progressStyle_data()
                                                     << "Gauge1";
 }
 
-void TestSettings::progressStyle()
+void SettingsTest::progressStyle()
 {
     QFETCH(QString, before);
     QFETCH(QString, choice);
@@ -718,7 +720,7 @@ void TestSettings::progressStyle()
     QVERIFY(Options->RadioButton1->isChecked());
 }
 
-void TestSettings::scanLogOption()
+void SettingsTest::scanLogOption()
 {
     OrvexFixture fx;
     fx.start();
@@ -734,5 +736,5 @@ void TestSettings::scanLogOption()
     QCOMPARE(LogF->SLOG->entries(), QStringList{QStringLiteral("later")});
 }
 
-QTEST_MAIN(TestSettings)
+QTEST_MAIN(SettingsTest)
 #include "tst_settings.moc"

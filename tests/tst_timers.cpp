@@ -1,6 +1,8 @@
 // The message timers' rules, in virtual time.
 
+#include "platform/dialogs.h"
 #include "platform/services.h"
+#include "platform/timestamps.h"
 #include "platform/timers.h"
 
 #include <QTest>

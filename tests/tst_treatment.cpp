@@ -9,13 +9,15 @@
 #include "treesnapshot.h"
 
 #include "platform/files.h"
-#include "platform/files/release.h"
-#include "platform/shellops.h"
-#include "platform/widgets/components.h"
+#include "platform/files/heldoldfile.h"
+#include "platform/fileoperations.h"
+#include "platform/widgets/lists.h"
+#include "platform/widgets/panels.h"
 #include "app/application.h"
 #include "windows/globals.h"
 #include "windows/mainwindow.h"
 #include "platform/bytefilter.h"
+#include "platform/error.h"
 #include "treatment/treatment.h"
 
 #include <QAction>

@@ -3,9 +3,15 @@
 
 #include "fixture.h"
 
+#include "platform/dialogs.h"
 #include "platform/services.h"
 #include "platform/timers.h"
-#include "platform/widgets/components.h"
+#include "platform/widgets/application.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/indicators.h"
+#include "platform/widgets/lists.h"
+#include "platform/widgets/menupainter.h"
+#include "platform/widgets/panels.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -63,7 +69,7 @@ void writeRecord(const QString &path, const QList<QStringList> &bookmarks)
 
 } // namespace
 
-class TestWidgets : public QObject {
+class WidgetsTest : public QObject {
     Q_OBJECT
 
     TimerQueue queue{TimerQueue::Mode::Virtual};
@@ -109,7 +115,7 @@ private slots:
     void menuPainterLifetime();
 };
 
-void TestWidgets::playListDisplay_data()
+void WidgetsTest::playListDisplay_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("index");
@@ -132,7 +138,7 @@ void TestWidgets::playListDisplay_data()
     QTest::newRow("leading dot") << ".hidden" << 0 << false << false << true << "";
 }
 
-void TestWidgets::playListDisplay()
+void WidgetsTest::playListDisplay()
 {
     QFETCH(QString, name);
     QFETCH(int, index);
@@ -155,7 +161,7 @@ void TestWidgets::playListDisplay()
     QCOMPARE(list.items().at(index), name);
 }
 
-void TestWidgets::playListKeepsSelectionAcrossOptions()
+void WidgetsTest::playListKeepsSelectionAcrossOptions()
 {
     PlayListBox list;
     QCOMPARE(list.showNumbers(), false);
@@ -194,7 +200,7 @@ void TestWidgets::playListKeepsSelectionAcrossOptions()
     QCOMPARE(list.foundAt(0), HostPath());
 }
 
-void TestWidgets::playListDeleteItem()
+void WidgetsTest::playListDeleteItem()
 {
     PlayListBox list;
     list.setShowNumbers(true);
@@ -225,7 +231,7 @@ void TestWidgets::playListDeleteItem()
     QCOMPARE(shownRows(list), QStringList{"1. Auto.exe"});
 }
 
-void TestWidgets::ledBlinksInVirtualTime()
+void WidgetsTest::ledBlinksInVirtualTime()
 {
     Led led;
     QVERIFY(!led.active());
@@ -262,7 +268,7 @@ void TestWidgets::ledBlinksInVirtualTime()
     QVERIFY(!led.lit());
 }
 
-void TestWidgets::ledHoldsWhileMinimised()
+void WidgetsTest::ledHoldsWhileMinimised()
 {
     Led led;
     led.setInterval(300);
@@ -284,7 +290,7 @@ void TestWidgets::ledHoldsWhileMinimised()
     QVERIFY(led.lit());
 }
 
-void TestWidgets::ledOnAPanelShowsThePanelAroundItsLamp_data()
+void WidgetsTest::ledOnAPanelShowsThePanelAroundItsLamp_data()
 {
     QTest::addColumn<TColor>("from");
     QTest::addColumn<TColor>("to");
@@ -296,7 +302,7 @@ void TestWidgets::ledOnAPanelShowsThePanelAroundItsLamp_data()
 
 // The LED paints the panel under its corners itself; what it shows must be
 // what the panel shows there, and its lamp in the middle.
-void TestWidgets::ledOnAPanelShowsThePanelAroundItsLamp()
+void WidgetsTest::ledOnAPanelShowsThePanelAroundItsLamp()
 {
     QFETCH(TColor, from);
     QFETCH(TColor, to);
@@ -321,7 +327,7 @@ void TestWidgets::ledOnAPanelShowsThePanelAroundItsLamp()
     QVERIFY2(lit ? middle.green() > 2 * middle.red() : middle.red() > 2 * middle.green(), qPrintable(middle.name()));
 }
 
-void TestWidgets::toggleSwitchClickAndInsert()
+void WidgetsTest::toggleSwitchClickAndInsert()
 {
     QWidget window;
     auto *sw = new ToggleSwitch(&window);
@@ -351,7 +357,7 @@ void TestWidgets::toggleSwitchClickAndInsert()
     QCOMPARE(clicked.count(), 2);
 }
 
-void TestWidgets::progressClamps_data()
+void WidgetsTest::progressClamps_data()
 {
     QTest::addColumn<int>("set");
     QTest::addColumn<int>("position");
@@ -364,7 +370,7 @@ void TestWidgets::progressClamps_data()
     QTest::newRow("far below") << std::numeric_limits<int>::min() << 0;
 }
 
-void TestWidgets::progressClamps()
+void WidgetsTest::progressClamps()
 {
     QFETCH(int, set);
     QFETCH(int, position);
@@ -378,7 +384,7 @@ void TestWidgets::progressClamps()
     }
 }
 
-void TestWidgets::recentDocumentsNewestFirst()
+void WidgetsTest::recentDocumentsNewestFirst()
 {
     QTemporaryDir dir;
     const QString record = dir.filePath(QStringLiteral("recently-used.xbel"));
@@ -426,7 +432,7 @@ void TestWidgets::recentDocumentsNewestFirst()
     QVERIFY(actions.first()->isEnabled());
 }
 
-void TestWidgets::recentMenuPlaceholder()
+void WidgetsTest::recentMenuPlaceholder()
 {
     QTemporaryDir dir;
     const QString empty = dir.filePath(QStringLiteral("empty.xbel"));
@@ -449,7 +455,7 @@ void TestWidgets::recentMenuPlaceholder()
     QCOMPARE(RecentMenuButton::defaultRecordPath(), QDir::homePath() + "/.local/share/recently-used.xbel");
 }
 
-void TestWidgets::taskPanelKeyboard()
+void WidgetsTest::taskPanelKeyboard()
 {
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
@@ -497,7 +503,7 @@ void TestWidgets::taskPanelKeyboard()
 
 // Made as a form makes them, parent first and caption after, the widgets
 // read and lay out as those made with their caption.
-void TestWidgets::formMadeWidgets()
+void WidgetsTest::formMadeWidgets()
 {
     QWidget window;
     auto *panel = new TaskPanel(&window);
@@ -531,7 +537,7 @@ void TestWidgets::formMadeWidgets()
     QVERIFY(recent->menu());
 }
 
-void TestWidgets::accessibleNames()
+void WidgetsTest::accessibleNames()
 {
     QWidget window;
     auto *panel = new TaskPanel(QStringLiteral("Сканировать"), &window);
@@ -570,7 +576,7 @@ void TestWidgets::accessibleNames()
     QVERIFY(!button->isDefault());
 }
 
-void TestWidgets::driveChooserFollowsMap()
+void WidgetsTest::driveChooserFollowsMap()
 {
     QTemporaryDir dir;
     QDir map(dir.path());
@@ -597,7 +603,7 @@ void TestWidgets::driveChooserFollowsMap()
     QCOMPARE(chooser.drive(), QChar());
 }
 
-void TestWidgets::clockFollowsWallClock()
+void WidgetsTest::clockFollowsWallClock()
 {
     DigitalClock clockLabel;
     QCOMPARE(clockLabel.text(), QStringLiteral("22.12.2026 2:48:48"));
@@ -609,7 +615,7 @@ void TestWidgets::clockFollowsWallClock()
     clock.moment = FixedClock().moment;
 }
 
-void TestWidgets::directoryEditBrowse()
+void WidgetsTest::directoryEditBrowse()
 {
     DirectoryEdit edit;
     QVERIFY(!edit.browseAction()->icon().isNull());
@@ -626,7 +632,7 @@ void TestWidgets::directoryEditBrowse()
     folderDialogs.titles.clear();
 }
 
-void TestWidgets::menuPainterLifetime()
+void WidgetsTest::menuPainterLifetime()
 {
     // The strip behind the pictures takes the painter's colour and follows it.
     auto *menu = new QMenu;
@@ -659,5 +665,5 @@ void TestWidgets::menuPainterLifetime()
     delete menu;
 }
 
-QTEST_MAIN(TestWidgets)
+QTEST_MAIN(WidgetsTest)
 #include "tst_widgets.moc"

@@ -3,7 +3,7 @@
 #include "platform/colors.h"
 #include "platform/endrequests.h"
 #include "platform/files.h"
-#include "platform/services.h"
+#include "platform/handlers.h"
 #include "app/binding.h"
 #include "shell/appevents.h"
 #include "windows/aboutwindow.h"

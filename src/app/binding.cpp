@@ -6,7 +6,7 @@
 
 #include "app/binding.h"
 
-#include "platform/binding.h"
+#include "platform/handlerbinding.h"
 #include "windows/aboutwindow.h"
 #include "windows/logwindow.h"
 #include "windows/mainwindow.h"

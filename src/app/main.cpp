@@ -3,9 +3,12 @@
 #include "platform/commandline.h"
 #include "platform/endrequests.h"
 #include "platform/installation.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/error.h"
 #include "platform/services.h"
 #include "platform/timers.h"
-#include "platform/widgets/components.h"
+#include "platform/widgets/application.h"
 #include "app/application.h"
 
 #ifndef ORVEX_APP_ID

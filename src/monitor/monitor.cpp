@@ -5,7 +5,6 @@
 #include "platform/files.h"
 #include "platform/files/readwatch.h"
 #include "platform/services.h"
-#include "platform/widgets/components.h"
 #include "windows/patterns.h"
 #include "windows/optionswindow.h"
 #include "windows/globals.h"

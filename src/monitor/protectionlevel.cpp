@@ -3,7 +3,6 @@
 // indicator and which of the three level labels is green.
 
 #include "platform/designer.h"
-#include "platform/widgets/components.h"
 #include "windows/optionswindow.h"
 #include "windows/globals.h"
 #include "windows/mainwindow.h"

@@ -32,18 +32,6 @@ QString applicationTitle()
     return title.isEmpty() ? QApplication::applicationName() : title;
 }
 
-void centreOnScreen(QWidget *window)
-{
-    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QSize outer = window->frameGeometry().size();
-    if (outer == window->size())
-        outer += DesignedFrame;
-    const QRect area = screen->availableGeometry();
-    window->move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
-}
-
 namespace {
 
 // A box as the desktop draws its own: the message face, one plain "OK".

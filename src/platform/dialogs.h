@@ -1,10 +1,8 @@
 #pragma once
 // The desktop's dialogs: message and error boxes, the folder-browse and
 // file-save dialogs and modal windows, behind one seam (Dialogs) that the
-// program installs as DesktopDialogs and the tests as scripted ones; and how
-// a designed window takes its place on the screen.
+// program installs as DesktopDialogs and the tests as scripted ones.
 
-#include <QSize>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -87,14 +85,5 @@ QString errorBoxText(const QString &message);
 
 // The application title shown on message boxes ("Orvex").
 QString applicationTitle();
-
-// The frame that the desktop the windows were designed on puts round a
-// window: its outer size less its client area.
-inline constexpr QSize DesignedFrame{8, 34};
-
-// Centres a top-level window on its screen by its outer size. Until a window
-// has been shown the desktop may not have told us its frame; the designed
-// frame stands in for it then.
-void centreOnScreen(QWidget *window);
 
 } // namespace platform

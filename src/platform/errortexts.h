@@ -1,6 +1,7 @@
 #pragma once
 // The one place where failures become words: the system's own reason, the
-// shell's Russian wording, and the short texts of the input/output error.
+// file operations' Russian wording, and the short texts of the input/output
+// error.
 // Failures travel as FileError values: an errno value, or one of the
 // program's own codes below for what no errno value says.
 
@@ -20,13 +21,14 @@ constexpr int kFolderAcrossDisks = -102;
 // The system's reason for an error number, in the language of the user's
 // locale when the system has its messages.
 QString systemErrorText(int errorNumber);
-// The user's words for a failure of a shell operation, in Russian.
+// The user's words for a failure of a file operation, in Russian.
 QString shellReasonText(int errorNumber);
 // The text of the input/output error ("File not found", "Access denied").
 QString ioErrorText(int errorNumber);
 
-// A failure of a file reader or writer, or of the shell's copy: empty when
-// there is none, so that `if (const FileError e = ...)` reads as it should.
+// A failure of a file reader or writer, or of a file operation's copy: empty
+// when there is none, so that `if (const FileError e = ...)` reads as it
+// should.
 class FileError {
 public:
     constexpr FileError() = default;

@@ -2,14 +2,16 @@
 
 #include "platform/aside.h"
 #include "platform/dialogs.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
-namespace platform {
+#include <exception>
 
-Error::Error(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+namespace platform {
 
 void runHandler(QWidget *owner, const std::function<void()> &handler)
 {

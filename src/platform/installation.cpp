@@ -1,6 +1,7 @@
 #include "platform/installation.h"
 
 #include "platform/files.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 #include <QCoreApplication>

@@ -2,12 +2,8 @@
 // The service locator: the seams between the program and its desktop (time,
 // timers, dialogs, the locale and the drive map) in one place. The program
 // installs the real ones; the tests install a virtual clock, scripted
-// dialogs and a temporary drive map. Each concern has a header of its own,
-// included here for those that use several.
-
-#include "platform/dialogs.h"
-#include "platform/handlers.h"
-#include "platform/timestamps.h"
+// dialogs and a temporary drive map. Each seam is declared in a header of
+// its own (timers.h, dialogs.h, clock.h), included only where it is used.
 
 #include <QLocale>
 #include <QString>
@@ -16,6 +12,8 @@
 
 namespace platform {
 
+class Clock;
+class Dialogs;
 class TimerQueue;
 
 struct Services {

@@ -1,7 +1,7 @@
 #include "platform/streaming.h"
 
 #include "platform/files.h"
-#include "platform/services.h"
+#include "platform/error.h"
 #include "platform/streamedproperties.h"
 
 #include <QMetaObject>

@@ -1,7 +1,10 @@
 #include "platform/timestamps.h"
 
+#include "platform/clock.h"
 #include "platform/services.h"
 
+#include <QDateTime>
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace platform {

@@ -1,21 +1,12 @@
 #pragma once
-// The wall clock and the time stamps the program writes with it.
+// The time stamps the program writes, by the installed clock (clock.h) and
+// locale.
 
-#include <QDateTime>
 #include <QString>
 
+class QDateTime;
+
 namespace platform {
-
-class Clock {
-public:
-    virtual ~Clock() = default;
-    virtual QDateTime now() const = 0;
-};
-
-class SystemClock : public Clock {
-public:
-    QDateTime now() const override { return QDateTime::currentDateTime(); }
-};
 
 // "22.12.2026 2:48:48": short date, blank, long time, no time zone, in the
 // installed locale (the C locale's date in numbers); the time is left out at

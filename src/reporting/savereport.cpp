@@ -1,6 +1,7 @@
 // "Файл" -> "Сохранить отчет": the scan log written to a file of the user's
 // choice.
 
+#include "platform/dialogs.h"
 #include "platform/services.h"
 #include "reporting/reportfile.h"
 #include "windows/logwindow.h"

@@ -4,7 +4,10 @@
 // Every position-dependent action compares for equality, so a poller that
 // misses a position between two of its runs simply says nothing for it.
 
+#include "platform/dialogs.h"
 #include "platform/services.h"
+#include "platform/timestamps.h"
+#include "platform/widgets/indicators.h"
 #include "windows/logwindow.h"
 #include "windows/patterns.h"
 #include "windows/globals.h"

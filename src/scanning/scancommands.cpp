@@ -3,7 +3,7 @@
 // the progress back.
 
 #include "platform/files.h"
-#include "platform/services.h"
+#include "platform/timestamps.h"
 #include "windows/logwindow.h"
 #include "windows/patterns.h"
 #include "windows/globals.h"

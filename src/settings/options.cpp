@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/services.h"
 #include "platform/timers.h"
+#include "platform/widgets/controls.h"
 #include "settings/statefiles.h"
 #include "windows/globals.h"
 #include "windows/logwindow.h"

@@ -6,6 +6,8 @@
 
 #include "windows/optionswindow.h"
 
+#include "platform/widgets/menupainter.h"
+#include "platform/widgets/panels.h"
 #include "windows/globals.h"
 #include "windows/mainwindow.h"
 

@@ -1,7 +1,10 @@
 #include "windows/mainwindow.h"
 
 #include "platform/files.h"
+#include "platform/dialogs.h"
+#include "platform/handlers.h"
 #include "platform/services.h"
+#include "platform/widgets/application.h"
 #include "windows/aboutwindow.h"
 #include "windows/globals.h"
 #include "windows/logwindow.h"

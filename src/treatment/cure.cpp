@@ -5,9 +5,10 @@
 #include "platform/aside.h"
 #include "platform/bytefilter.h"
 #include "platform/files.h"
-#include "platform/files/release.h"
+#include "platform/files/heldoldfile.h"
+#include "platform/dialogs.h"
+#include "platform/error.h"
 #include "platform/services.h"
-#include "platform/widgets/components.h"
 #include "windows/mainwindow.h"
 
 #include <QLabel>

@@ -4,8 +4,9 @@
 
 #include "platform/aside.h"
 #include "platform/files.h"
+#include "platform/dialogs.h"
 #include "platform/services.h"
-#include "platform/widgets/components.h"
+#include "platform/widgets/lists.h"
 #include "windows/globals.h"
 #include "windows/mainwindow.h"
 

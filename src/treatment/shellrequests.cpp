@@ -3,8 +3,7 @@
 #include "treatment/treatment.h"
 
 #include "platform/files.h"
-#include "platform/services.h"
-#include "platform/shellops.h"
+#include "platform/fileoperations.h"
 #include "windows/mainwindow.h"
 
 using namespace platform;

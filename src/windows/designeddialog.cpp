@@ -1,8 +1,7 @@
 #include "windows/designeddialog.h"
 
-#include "platform/widgets/components.h"
-
-#include "platform/services.h"
+#include "platform/placement.h"
+#include "platform/widgets/accessibility.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

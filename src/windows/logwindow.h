@@ -1,7 +1,7 @@
 #pragma once
 // The report window "Отчет сканирования" and the scan log it holds.
 
-#include "platform/services.h"
+#include "platform/placement.h"
 #include "windows/designeddialog.h"
 #include "windows/scanloglist.h"
 

@@ -5,7 +5,6 @@
 // handlers reach the controls of any window through the global instances.
 
 #include "platform/timers.h"
-#include "platform/widgets/components.h"
 
 #include "ui_mainwindow.h"
 
@@ -25,7 +24,8 @@ class QSystemTrayIcon;
 class QToolBar;
 namespace platform {
 class ImageList;
-}
+class MenuItemPainter;
+} // namespace platform
 
 class TForm1 : public QMainWindow, public Ui::TForm1 {
     Q_OBJECT

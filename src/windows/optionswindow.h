@@ -3,7 +3,6 @@
 // pages with hidden tabs on the right, "OK" and "Отмена" below. Options act
 // on the main window the moment they are clicked.
 
-#include "platform/widgets/components.h"
 #include "windows/designeddialog.h"
 #include "windows/navigationtree.h"
 

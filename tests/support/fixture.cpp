@@ -1,8 +1,9 @@
 #include "fixture.h"
 
-#include "platform/shellops.h"
+#include "platform/fileoperations.h"
 #include "platform/streaming.h"
-#include "platform/widgets/components.h"
+#include "platform/widgets/lists.h"
+#include "platform/services.h"
 #include "app/application.h"
 #include "treatment/treatment.h"
 

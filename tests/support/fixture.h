@@ -3,7 +3,8 @@
 // a fixed wall clock and scripted dialogs. Tests act as a user would and look
 // at what a user would see.
 
-#include "platform/services.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
 #include "platform/timers.h"
 
 #include <QDateTime>
@@ -78,8 +79,8 @@ QByteArray contentOf(const QString &host);
 // Every entry of a folder, hidden ones included, by name.
 QStringList entriesOf(const QString &folder);
 
-// Puts every service, the shell's seams and the cure trace back as a fresh
-// process has them: nothing a test installed, nothing pointing into a
+// Puts every service, the file operations' seams and the cure trace back as
+// a fresh process has them: nothing a test installed, nothing pointing into a
 // temporary folder that is gone. Each fixture does it as it starts and ends.
 void resetSeams();
 

@@ -1,5 +1,7 @@
 #include "killedchild.h"
 
+#include "platform/services.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>

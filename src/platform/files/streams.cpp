@@ -5,7 +5,7 @@
 #include "platform/files/handles.h"
 #include "platform/files/host.h"
 #include "platform/files/paths.h"
-#include "platform/services.h"
+#include "platform/error.h"
 
 #include <QRandomGenerator>
 

@@ -3,7 +3,8 @@
 
 #include "platform/widgets/accessibility.h"
 
-#include "platform/widgets/components.h"
+#include "platform/widgets/indicators.h"
+#include "platform/widgets/lists.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>

@@ -1,5 +1,7 @@
-#include "platform/widgets/components.h"
+#include "platform/widgets/controls.h"
 
+#include "platform/clock.h"
+#include "platform/dialogs.h"
 #include "platform/services.h"
 #include "platform/timers.h"
 

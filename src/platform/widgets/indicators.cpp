@@ -1,6 +1,7 @@
-#include "platform/widgets/components.h"
+#include "platform/widgets/indicators.h"
 
 #include "platform/widgets/accessibility.h"
+#include "platform/widgets/panels.h"
 
 #include "platform/services.h"
 #include "platform/timers.h"
@@ -18,14 +19,6 @@
 namespace platform {
 
 namespace {
-
-bool g_minimised = false;
-
-std::vector<MinimisedFollower *> &followers()
-{
-    static std::vector<MinimisedFollower *> all;
-    return all;
-}
 
 // Widgets without a caption are known to screen readers by their hint.
 void nameAfterHint(QWidget *w, QEvent *e)
@@ -88,38 +81,6 @@ void drawLamp(QPainter &p, const QRectF &bounds, const QColor &colour)
 }
 
 } // namespace
-
-void chooseRepaintTransport()
-{
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
-        qputenv("QT_XCB_NO_MITSHM", "1");
-}
-
-bool applicationMinimised()
-{
-    return g_minimised;
-}
-
-void setApplicationMinimised(bool minimised)
-{
-    if (minimised == g_minimised)
-        return;
-    g_minimised = minimised;
-    const std::vector<MinimisedFollower *> all = followers();
-    for (MinimisedFollower *f : all)
-        if (std::find(followers().begin(), followers().end(), f) != followers().end())
-            f->applicationMinimisedChanged(minimised);
-}
-
-MinimisedFollower::MinimisedFollower()
-{
-    followers().push_back(this);
-}
-
-MinimisedFollower::~MinimisedFollower()
-{
-    std::erase(followers(), this);
-}
 
 // ---------------------------------------------------------------- Led
 

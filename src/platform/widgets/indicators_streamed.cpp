@@ -1,5 +1,5 @@
 #include "platform/streamedproperties.h"
-#include "platform/widgets/components.h"
+#include "platform/widgets/indicators.h"
 
 #include <limits>
 

@@ -1,4 +1,6 @@
-#include "platform/widgets/components.h"
+#include "platform/widgets/lists.h"
+
+#include "platform/widgets/accessibility.h"
 
 #include "platform/files.h"
 #include "platform/services.h"

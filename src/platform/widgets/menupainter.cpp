@@ -1,4 +1,4 @@
-#include "platform/widgets/components.h"
+#include "platform/widgets/menupainter.h"
 
 #include <QActionEvent>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "platform/widgets/components.h"
+#include "platform/widgets/panels.h"
 
 #include <QKeyEvent>
 #include <QLinearGradient>

@@ -4,9 +4,10 @@
 // rest of the handler skipped), with the control as its sender. What counts
 // as the control's event follows from its kind.
 
-#include "platform/services.h"
+#include "platform/handlers.h"
 #include "platform/timers.h"
-#include "platform/widgets/components.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/lists.h"
 
 #include <QAbstractButton>
 #include <QAction>

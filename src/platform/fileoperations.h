@@ -1,9 +1,9 @@
 #pragma once
-// The shell's file operations on name lists: rename one file, copy or move
-// several into a folder. Like the desktop's own, it talks to the user
-// itself: its messages (in Russian, through the dialogs seam, owned by the
-// request's window) and, for an operation that takes longer than about a
-// second, a progress window with a cancel button.
+// File operations on name lists, as the desktop does them: rename one file,
+// copy or move several into a folder. Like the desktop's own, they talk to
+// the user themselves: their messages (in Russian, through the dialogs seam,
+// owned by the request's window) and, for an operation that takes longer
+// than about a second, a progress window with a cancel button.
 //
 // A name list is a byte sequence: each name in the local 8-bit encoding
 // followed by a zero byte, and one more zero byte after the last name.

@@ -1,4 +1,4 @@
-// The shell's file operations: rename, moves into a folder with their
+// The file operations on name lists: rename, moves into a folder with their
 // collision names and passed-over sources, moves to another file system,
 // and the progress window that lets the user cancel.
 
@@ -8,7 +8,8 @@
 #include "lockedfolder.h"
 
 #include "platform/files.h"
-#include "platform/shellops.h"
+#include "platform/fileoperations.h"
+#include "platform/services.h"
 
 #include <QApplication>
 #include <QDir>
@@ -65,7 +66,7 @@ struct HangGuard {
 
 } // namespace
 
-class ShellOpsTest : public QObject {
+class FileOperationsTest : public QObject {
     Q_OBJECT
 private slots:
     void cleanup();
@@ -89,13 +90,13 @@ private slots:
     void progressAndCancel();
 };
 
-void ShellOpsTest::cleanup()
+void FileOperationsTest::cleanup()
 {
     shellSeams() = {};
     writerSeams() = {};
 }
 
-void ShellOpsTest::rename_data()
+void FileOperationsTest::rename_data()
 {
     QTest::addColumn<bool>("sourceThere");
     QTest::addColumn<bool>("targetThere");
@@ -116,7 +117,7 @@ void ShellOpsTest::rename_data()
                                     << "Не удается найти файл \"%1/Copy.exe\".";
 }
 
-void ShellOpsTest::rename()
+void FileOperationsTest::rename()
 {
     QFETCH(bool, sourceThere);
     QFETCH(bool, targetThere);
@@ -144,7 +145,7 @@ void ShellOpsTest::rename()
         QCOMPARE(contentOf(folder + "/Copy.exe.renvir"), QByteArray("kept"));
 }
 
-void ShellOpsTest::moveIntoFolder_data()
+void FileOperationsTest::moveIntoFolder_data()
 {
     QTest::addColumn<QStringList>("present"); // files under drive C, as "name=content"
     QTest::addColumn<QStringList>("sources"); // names under drive C
@@ -173,7 +174,7 @@ void ShellOpsTest::moveIntoFolder_data()
                                  << rename << kShellOk << QStringList{"Copy.exe=a", "Host.exe=b"} << "";
 }
 
-void ShellOpsTest::moveIntoFolder()
+void FileOperationsTest::moveIntoFolder()
 {
     QFETCH(QStringList, present);
     QFETCH(QStringList, sources);
@@ -207,7 +208,7 @@ void ShellOpsTest::moveIntoFolder()
         QVERIFY(!QFileInfo::exists(c + "/Q"));
 }
 
-void ShellOpsTest::destinationThatIsNoFolder()
+void FileOperationsTest::destinationThatIsNoFolder()
 {
     OrvexFixture f;
     const QString c = f.drive('C');
@@ -228,7 +229,7 @@ void ShellOpsTest::destinationThatIsNoFolder()
 
 // A destination folder is made by the very names the request gives: one
 // that differs in letter case is someone else's, and nothing goes into it.
-void ShellOpsTest::destinationTakenByItsExactNames()
+void FileOperationsTest::destinationTakenByItsExactNames()
 {
     OrvexFixture f;
     const QString c = f.drive('C');
@@ -242,7 +243,7 @@ void ShellOpsTest::destinationTakenByItsExactNames()
     QCOMPARE(entriesOf(f.currentFolder() + "/VIRUSES/Ar1"), QStringList{"FILE1.VIR"});
 }
 
-void ShellOpsTest::acrossFileSystems()
+void FileOperationsTest::acrossFileSystems()
 {
     OrvexFixture f;
     const QString c = f.drive('C');
@@ -276,7 +277,7 @@ void ShellOpsTest::acrossFileSystems()
     QCOMPARE(entriesOf(c), (QStringList{"link-target"}));
 }
 
-void ShellOpsTest::acrossFileSystemsFailingMidway()
+void FileOperationsTest::acrossFileSystemsFailingMidway()
 {
     OrvexFixture f;
     const QString c = f.drive('C');
@@ -297,7 +298,7 @@ void ShellOpsTest::acrossFileSystemsFailingMidway()
     QCOMPARE(entriesOf(c + "/Q"), QStringList());
 }
 
-void ShellOpsTest::acrossFileSystemsFromSpecialFiles_data()
+void FileOperationsTest::acrossFileSystemsFromSpecialFiles_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("result");
@@ -309,7 +310,7 @@ void ShellOpsTest::acrossFileSystemsFromSpecialFiles_data()
     QTest::newRow("a link to an endless device") << "device link" << kShellOk << QStringList{};
 }
 
-void ShellOpsTest::acrossFileSystemsFromSpecialFiles()
+void FileOperationsTest::acrossFileSystemsFromSpecialFiles()
 {
     QFETCH(QString, kind);
     QFETCH(int, result);
@@ -342,7 +343,7 @@ void ShellOpsTest::acrossFileSystemsFromSpecialFiles()
     }
 }
 
-void ShellOpsTest::acrossFileSystemsSourceChanging_data()
+void FileOperationsTest::acrossFileSystemsSourceChanging_data()
 {
     // When the source gets more bytes: never, at its last read, or while the
     // copy is flushed to disk.
@@ -356,7 +357,7 @@ void ShellOpsTest::acrossFileSystemsSourceChanging_data()
     QTest::newRow("rewritten in place at its last read") << "rewrite" << false;
 }
 
-void ShellOpsTest::acrossFileSystemsSourceChanging()
+void FileOperationsTest::acrossFileSystemsSourceChanging()
 {
     QFETCH(QString, when);
     QFETCH(bool, moved);
@@ -431,7 +432,7 @@ int killedMoveChild(const QString &root)
 
 } // namespace
 
-void ShellOpsTest::acrossFileSystemsKilledMidway()
+void FileOperationsTest::acrossFileSystemsKilledMidway()
 {
     OrvexFixture f;
     const QString c = f.drive('C');
@@ -444,7 +445,7 @@ void ShellOpsTest::acrossFileSystemsKilledMidway()
     QCOMPARE(entriesOf(c + "/Q"), QStringList());
 }
 
-void ShellOpsTest::acrossFileSystemsRefused_data()
+void FileOperationsTest::acrossFileSystemsRefused_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message"); // "{}" the drive's folder, "{lock}" the reason
@@ -457,7 +458,7 @@ void ShellOpsTest::acrossFileSystemsRefused_data()
 
 // What cannot go to another disk stays where it is, whole, and nothing of
 // it is left in the quarantine folder.
-void ShellOpsTest::acrossFileSystemsRefused()
+void FileOperationsTest::acrossFileSystemsRefused()
 {
     QFETCH(QString, kind);
     QFETCH(QString, message);
@@ -489,7 +490,7 @@ void ShellOpsTest::acrossFileSystemsRefused()
 
 // Once the source is checked, a file that anyone puts at its name is
 // another file: it stays.
-void ShellOpsTest::aFilePutAtTheSourcesNameStays()
+void FileOperationsTest::aFilePutAtTheSourcesNameStays()
 {
     OrvexFixture f;
     const QString c = f.drive('C');
@@ -512,7 +513,7 @@ void ShellOpsTest::aFilePutAtTheSourcesNameStays()
     QCOMPARE(entriesOf(c), QStringList{"Copy.exe"});
 }
 
-void ShellOpsTest::toARealSecondFileSystem()
+void FileOperationsTest::toARealSecondFileSystem()
 {
     OrvexFixture f;
     QTemporaryDir other(QStringLiteral("/dev/shm/orvex-XXXXXX"));
@@ -530,7 +531,7 @@ void ShellOpsTest::toARealSecondFileSystem()
     QCOMPARE(entriesOf(f.currentFolder() + "/Q"), QStringList{"Copy.exe"});
 }
 
-void ShellOpsTest::progressAndCancel()
+void FileOperationsTest::progressAndCancel()
 {
     OrvexFixture f;
     const QString c = f.drive('C');
@@ -575,7 +576,7 @@ int main(int argc, char *argv[])
     const QString killedMoveRoot = qEnvironmentVariable("ORVEX_KILLED_MOVE_ROOT");
     if (!killedMoveRoot.isEmpty())
         return killedMoveChild(killedMoveRoot);
-    ShellOpsTest test;
+    FileOperationsTest test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "tst_shellops.moc"
+#include "tst_fileoperations.moc"

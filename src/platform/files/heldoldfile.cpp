@@ -1,4 +1,4 @@
-#include "platform/files/release.h"
+#include "platform/files/heldoldfile.h"
 
 #include "platform/aside.h"
 #include "platform/services.h"

@@ -1,7 +1,8 @@
-#include "platform/shellops.h"
+#include "platform/fileoperations.h"
 
 #include "platform/files.h"
 #include "platform/files/host.h"
+#include "platform/dialogs.h"
 #include "platform/services.h"
 #include "platform/timers.h"
 
