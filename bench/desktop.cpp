@@ -8,10 +8,10 @@
 // round; the medians of the per-round ratios decide, and are printed with
 // their spread (lowest and highest) and the load average at the time.
 //
-// Both programs get the same environment, that of a user's session with a
+// Every program gets the same environment, that of a user's session with a
 // home folder under a temporary folder: the Wine prefix ~/.wine (c: and d:,
 // C:\windows with 300 files, C:\windows\system32 with 3,000) and Orvex's
-// state files as its own earlier runs left them. Both are watched by the
+// state files as its own earlier runs left them. All are watched by the
 // same preloaded library (bench/bare/preload.cpp), which also acts on
 // Orvex's window as a user would.
 
@@ -21,7 +21,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringList>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -29,6 +28,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
