@@ -286,7 +286,8 @@ private:
 };
 
 // Up and settled, with as many ordinary windows shown as expected, no box,
-// and the icon in the notification area (for Orvex) or none (bare).
+// and the icon in the notification area (for Orvex and the like-sized
+// program) or none (bare).
 inline bool settled(Child &child, int windows, const QByteArray &tray)
 {
     const auto icon = child.await("tray"), shown = child.await("windows");
@@ -326,7 +327,7 @@ inline bool prepare(Session &session)
     }
     Child bare(QStringLiteral(ORVEX_BARE_PATH), {}, session.environment({}), session.home());
     Child likeSized(QStringLiteral(ORVEX_LIKESIZED_PATH), {}, session.environment({}), session.home());
-    return settled(bare, 1, "none") && settled(likeSized, 1, "none");
+    return settled(bare, 1, "none") && settled(likeSized, 1, "1");
 }
 
 } // namespace bench::xsession

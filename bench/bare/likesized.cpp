@@ -8,7 +8,11 @@
 // every 300 ms and a monitor area, the right one with five stacked pages
 // and an information group with a clock set every second; a tree and a
 // list; a status bar; and three dialogs of 30 labels each, built and sized
-// at start and left hidden. The benchmark watches it through the library it
+// at start and left hidden; and an icon in the notification area with a
+// menu, shown at start. Its text is set in the faces Orvex's windows are
+// designed with, on as many widgets of each kind, through the same table of
+// substitutes for the faces a Linux desktop lacks, so that it looks up as
+// many faces as Orvex does. The benchmark watches it through the library it
 // preloads into every program it measures (preload.cpp).
 
 #include <QAction>
@@ -17,6 +21,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -30,6 +35,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStatusBar>
+#include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTime>
 #include <QTimer>
@@ -42,6 +48,29 @@
 #include <vector>
 
 namespace {
+
+// Substitutes for the designed faces where the desktop lacks them: the
+// table Orvex installs at start.
+void substituteFaces()
+{
+    const QString dejavu = QStringLiteral("DejaVu Sans"), liberation = QStringLiteral("Liberation Sans");
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Tahoma"), liberation, dejavu});
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"), {liberation, dejavu});
+    QFont::insertSubstitutions(QStringLiteral("Arial"), {liberation, dejavu});
+    for (const QString &decorative : {QStringLiteral("DS Goose"), QStringLiteral("DS Eraser2")})
+        QFont::insertSubstitutions(decorative,
+                                   {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif"), dejavu});
+    QFont::insertSubstitutions(QStringLiteral("CourtierC"),
+                               {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono")});
+}
+
+// A designed face, in points as the forms give them.
+QFont face(const char *family, int points, bool bold = false)
+{
+    QFont font(QString::fromLatin1(family), points);
+    font.setBold(bold);
+    return font;
+}
 
 // A small drawing of its own for each action, as Orvex draws its pictures.
 QIcon picture(int n)
@@ -156,11 +185,9 @@ private:
     bool m_lit = false;
 };
 
-QLabel *caption(const QString &text)
+QLabel *caption(const QString &text, const QFont &font)
 {
     auto *label = new QLabel(text);
-    QFont font = label->font();
-    font.setBold(true);
     label->setFont(font);
     return label;
 }
@@ -168,6 +195,7 @@ QLabel *caption(const QString &text)
 QWidget *taskBar(const QString &title, int items, int &n)
 {
     auto *box = new QGroupBox(title);
+    box->setFont(face("Arial", 8, true));
     auto *layout = new QVBoxLayout(box);
     for (int i = 0; i < items; ++i) {
         auto *item = new QToolButton;
@@ -206,8 +234,12 @@ QWidget *monitorArea()
     layout->addWidget(new Lamp, 0, 2);
     const std::array<const char *, 3> names{"Найдено:", "Вылечено:", "Удалено:"};
     for (int i = 0; i < 3; ++i) {
-        layout->addWidget(new QLabel(QString::fromUtf8(names[std::size_t(i)])), i + 1, 2);
-        layout->addWidget(new QLabel(QStringLiteral("0")), i + 1, 3);
+        auto *name = new QLabel(QString::fromUtf8(names[std::size_t(i)]));
+        auto *count = new QLabel(QStringLiteral("0"));
+        name->setFont(face("Arial", 8));
+        count->setFont(face("Arial", 8));
+        layout->addWidget(name, i + 1, 2);
+        layout->addWidget(count, i + 1, 3);
     }
     return area;
 }
@@ -217,12 +249,14 @@ QWidget *leftPanel(std::vector<Lamp *> &lamps, int &n)
     auto *panel = new Gradient(QColor(0xc6, 0xd3, 0xf7), QColor(0x73, 0x92, 0xd6));
     panel->setFixedWidth(190);
     auto *layout = new QVBoxLayout(panel);
-    layout->addWidget(caption(QStringLiteral("Навигация")));
+    QFont bold = panel->font();
+    bold.setBold(true);
+    layout->addWidget(caption(QStringLiteral("Навигация"), bold));
     layout->addWidget(taskBar(QStringLiteral("Сканировать"), 3, n));
     layout->addWidget(taskBar(QStringLiteral("Действия"), 5, n));
-    layout->addWidget(caption(QStringLiteral("Области")));
+    layout->addWidget(caption(QStringLiteral("Области"), face("Tahoma", 8)));
     layout->addWidget(lampStrip(lamps));
-    layout->addWidget(caption(QStringLiteral("Монитор")));
+    layout->addWidget(caption(QStringLiteral("Монитор"), face("Tahoma", 8)));
     layout->addWidget(monitorArea());
     layout->addStretch();
     return panel;
@@ -231,6 +265,7 @@ QWidget *leftPanel(std::vector<Lamp *> &lamps, int &n)
 QWidget *page(QTabWidget *pages, const QString &title, QWidget *content)
 {
     auto *sheet = new QWidget;
+    sheet->setFont(face("MS Sans Serif", 8));
     auto *layout = new QHBoxLayout(sheet);
     layout->addWidget(content, 1);
     layout->addWidget(new QPushButton(QStringLiteral("Сканировать")));
@@ -255,6 +290,7 @@ QTreeWidget *tree()
 QTabWidget *pages()
 {
     auto *pages = new QTabWidget;
+    pages->setFont(face("Arial", 10));
     page(pages, QStringLiteral("Папки"), new QLineEdit(QStringLiteral("C:\\")));
     auto *drives = new QComboBox;
     drives->addItems({QStringLiteral("C:"), QStringLiteral("D:")});
@@ -272,6 +308,7 @@ QTabWidget *pages()
 QGroupBox *information(QLabel *&clock)
 {
     auto *group = new QGroupBox(QStringLiteral("Информация"));
+    group->setFont(face("Tahoma", 9));
     auto *layout = new QGridLayout(group);
     layout->addWidget(new QLabel(QStringLiteral("Статус:")), 0, 0);
     layout->addWidget(new QLabel(QStringLiteral("Не запущено")), 0, 1);
@@ -285,7 +322,8 @@ QGroupBox *information(QLabel *&clock)
     clock->setFont(font);
     layout->addWidget(clock, 5, 0);
     layout->addWidget(new QPushButton(QStringLiteral("Отчет")), 5, 1);
-    layout->addWidget(caption(QStringLiteral("Обнаруженные вирусы:")), 6, 0, 1, 2);
+    layout->addWidget(caption(QStringLiteral("Обнаруженные вирусы:"), face("Arial", 12, true)), 6, 0);
+    layout->addWidget(caption(QStringLiteral("нет"), face("Arial", 12, true)), 6, 1);
     return group;
 }
 
@@ -295,17 +333,40 @@ QWidget *rightPanel(QListWidget *list, QLabel *&clock)
     auto *layout = new QVBoxLayout(panel);
     layout->addWidget(pages());
     layout->addWidget(information(clock));
+    list->setFont(face("Arial", 12, true));
     layout->addWidget(list, 1);
     return panel;
 }
 
+// The faces of the about box's first ten labels, as its form gives them.
+QFont aboutFace(int label)
+{
+    if (label < 2)
+        return face(label == 0 ? "DS Goose" : "DS Eraser2", 14, true);
+    return face("CourtierC", label == 5 ? 10 : 9, true);
+}
+
+// The three dialogs are set as Orvex's settings box (one face for the whole
+// box), about box (ten labels of their own faces) and log (one face, given
+// in pixels).
 QDialog *dialog(int n)
 {
     auto *d = new QDialog;
     d->setWindowTitle(QStringLiteral("Окно %1").arg(n));
+    if (n == 1)
+        d->setFont(face("MS Sans Serif", 8));
+    if (n == 3) {
+        QFont font(QStringLiteral("MS Sans Serif"));
+        font.setPixelSize(11);
+        d->setFont(font);
+    }
     auto *layout = new QGridLayout(d);
-    for (int i = 0; i < 30; ++i)
-        layout->addWidget(new QLabel(QStringLiteral("Надпись %1 окна %2").arg(i + 1).arg(n)), i / 3, i % 3);
+    for (int i = 0; i < 30; ++i) {
+        auto *label = new QLabel(QStringLiteral("Надпись %1 окна %2").arg(i + 1).arg(n));
+        if (n == 2 && i < 10)
+            label->setFont(aboutFace(i));
+        layout->addWidget(label, i / 3, i % 3);
+    }
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     layout->addWidget(buttons, 10, 0, 1, 3);
     d->adjustSize();
@@ -317,9 +378,11 @@ QDialog *dialog(int n)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    substituteFaces();
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("like-sized"));
     window.setWindowIcon(picture(0));
+    window.setFont(face("MS Sans Serif", 8));
     int n = 0;
     auto *list = new QListWidget;
     buildMenus(window, list, n);
@@ -349,6 +412,16 @@ int main(int argc, char **argv)
                      [clock] { clock->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))); });
     tick.start(1000);
     clock->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+
+    // The icon in the notification area, with a menu of the window's own
+    // commands, as Orvex shows its own before its window.
+    QMenu trayMenu;
+    for (QAction *command : window.menuBar()->actions().first()->menu()->actions())
+        trayMenu.addAction(command);
+    QSystemTrayIcon tray(window.windowIcon(), &window);
+    tray.setToolTip(QStringLiteral("like-sized"));
+    tray.setContextMenu(&trayMenu);
+    tray.show();
 
     window.show();
     const int status = app.exec();
