@@ -195,7 +195,6 @@ QLabel *caption(const QString &text, const QFont &font)
 QWidget *taskBar(const QString &title, int items, int &n)
 {
     auto *box = new QGroupBox(title);
-    box->setFont(face("Arial", 8, true));
     auto *layout = new QVBoxLayout(box);
     for (int i = 0; i < items; ++i) {
         auto *item = new QToolButton;
@@ -253,7 +252,9 @@ QWidget *leftPanel(std::vector<Lamp *> &lamps, int &n)
     bold.setBold(true);
     layout->addWidget(caption(QStringLiteral("Навигация"), bold));
     layout->addWidget(taskBar(QStringLiteral("Сканировать"), 3, n));
-    layout->addWidget(taskBar(QStringLiteral("Действия"), 5, n));
+    QWidget *actions = taskBar(QStringLiteral("Действия"), 5, n);
+    actions->setFont(face("Arial", 8, true));
+    layout->addWidget(actions);
     layout->addWidget(caption(QStringLiteral("Области"), face("Tahoma", 8)));
     layout->addWidget(lampStrip(lamps));
     layout->addWidget(caption(QStringLiteral("Монитор"), face("Tahoma", 8)));
