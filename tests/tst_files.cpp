@@ -250,6 +250,8 @@ private slots:
     void largeFoldersGiveWhatTheirListingGives();
     void everyNameOfAFolderOverTheLimitIsFound();
     void aChangeDuringARunProvesNothing();
+    void onlyTheNextPartOnTheWayCounts_data();
+    void onlyTheNextPartOnTheWayCounts();
     void scopesTakeFoldersAsFirstFound();
     void changesBetweenLookUps_data();
     void changesBetweenLookUps();
@@ -1183,6 +1185,51 @@ void FilesTest::aChangeDuringARunProvesNothing()
     watch.run("round", work);
     QCOMPARE(found, QStringList());
     QVERIFY(!watch.holds("round"));
+    watch.run("round", work);
+    QCOMPARE(found, QStringList{"Copy.exe"});
+}
+
+void TestFiles::onlyTheNextPartOnTheWayCounts_data()
+{
+    QTest::addColumn<QString>("place"); // below the temporary folder; "..": the folder holding it
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("holds");
+    for (const char *place : {"..", ".", "drive_c"}) {
+        QTest::addRow("a folder made and removed in %s", place) << place << "folder" << true;
+        QTest::addRow("a file made and removed in %s", place) << place << "file" << true;
+    }
+    QTest::newRow("the next part renamed and back") << "drive_c"
+                                                    << "next part" << false;
+}
+
+// The folders on the way to what a run read are passed through by one name
+// each: names made and removed beside it there, as other programs do in the
+// temporary folder all the time, prove the run still holds; the next part
+// itself moved away and back does not.
+void TestFiles::onlyTheNextPartOnTheWayCounts()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, change);
+    QFETCH(bool, holds);
+    const QString folder = c("OnTheWay");
+    QVERIFY(writeFile(folder + QStringLiteral("/Copy.exe")));
+    QVERIFY(settle(folder));
+    ReadWatch watch;
+    QStringList found;
+    const auto work = [&] { found = namesFound(QStringLiteral("C:\\OnTheWay\\copy.exe")); };
+    watch.run("round", work);
+    watch.run("round", work);
+    QVERIFY(watch.holds("round"));
+
+    const QString at = QDir::cleanPath(m_root + QLatin1Char('/') + place);
+    const QString beside = at + QStringLiteral("/besides-%1").arg(QCoreApplication::applicationPid());
+    if (change == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(beside) && QDir().rmdir(beside));
+    else if (change == QLatin1String("file"))
+        QVERIFY(writeFile(beside) && QFile::remove(beside));
+    else
+        QVERIFY(QDir().rename(folder, beside) && QDir().rename(beside, folder));
+    QCOMPARE(watch.holds("round"), holds);
     watch.run("round", work);
     QCOMPARE(found, QStringList{"Copy.exe"});
 }
