@@ -1189,7 +1189,7 @@ void FilesTest::aChangeDuringARunProvesNothing()
     QCOMPARE(found, QStringList{"Copy.exe"});
 }
 
-void TestFiles::onlyTheNextPartOnTheWayCounts_data()
+void FilesTest::onlyTheNextPartOnTheWayCounts_data()
 {
     QTest::addColumn<QString>("place"); // below the temporary folder; "..": the folder holding it
     QTest::addColumn<QString>("change");
@@ -1206,7 +1206,7 @@ void TestFiles::onlyTheNextPartOnTheWayCounts_data()
 // each: names made and removed beside it there, as other programs do in the
 // temporary folder all the time, prove the run still holds; the next part
 // itself moved away and back does not.
-void TestFiles::onlyTheNextPartOnTheWayCounts()
+void FilesTest::onlyTheNextPartOnTheWayCounts()
 {
     QFETCH(QString, place);
     QFETCH(QString, change);
