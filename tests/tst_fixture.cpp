@@ -54,7 +54,10 @@ void FixtureTest::aSecondFixtureSeesNothingOfTheFirst()
     QCOMPARE(s.locale, QLocale(QLocale::Russian, QLocale::Russia));
     QVERIFY(s.trayAvailable && s.trayAvailable());
     // Its drives, its program folder and the current folder are its own.
-    QVERIFY(platform::hostPathOf(QStringLiteral("C:\\Windows")).value_or(QString()).startsWith(second.root()));
+    QVERIFY(platform::hostPathOf(QStringLiteral("C:\\Windows"))
+                .value_or(platform::HostPath())
+                .keptText()
+                .startsWith(second.root()));
     QCOMPARE(s.programFolder, second.programFolder());
     QCOMPARE(QDir::currentPath(), second.currentFolder());
     second.start();

@@ -60,7 +60,7 @@ void probe(DetectionList &list, const QString &pattern)
     // acts on that very file, whatever the folder edit, the drive chooser or
     // the current folder say by then.
     do
-        list.append(rec.Name, platform::HostPath::fromKept(rec.HostPath));
+        list.append(rec.Name, rec.FoundAt);
     while (platform::FindNext(rec) == 0);
 }
 

@@ -231,7 +231,7 @@ FileError copyWhole(const Bytes &from, const Bytes &to, Progress &progress, stru
     ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
 
     ReplacingWriter copy;
-    if (const FileError error = copy.open(hostText(to)))
+    if (const FileError error = copy.open(HostPath::fromBytes(to)))
         return error;
     if (const FileError error = copy.copyMarksFrom(in))
         return error;
@@ -340,10 +340,10 @@ FileError moveEntry(const Bytes &from, const Bytes &to, Progress &progress)
 // The host path a name of a list stands for, as bytes.
 std::optional<Bytes> hostOf(const QString &name)
 {
-    const std::optional<QString> host = hostPathOf(name);
+    const std::optional<HostPath> host = hostPathOf(name);
     if (!host)
         return std::nullopt;
-    return hostBytes(*host);
+    return host->bytes();
 }
 
 qint64 sizeOf(const Bytes &host)
@@ -439,8 +439,8 @@ int prepareDestination(ShellFileRequest &request, const QString &verb, const QSt
 {
     // Each of its folders by the very name the request gives: one that
     // differs in letter case is someone else's.
-    const std::optional<QString> exact = exactHostPathOf(destinationName);
-    const std::optional<Bytes> host = exact ? std::optional<Bytes>(hostBytes(*exact)) : std::nullopt;
+    const std::optional<HostPath> exact = exactHostPathOf(destinationName);
+    const std::optional<Bytes> host = exact ? std::optional<Bytes>(exact->bytes()) : std::nullopt;
     if (!host) {
         tell(request,
              QStringLiteral("Не удается создать папку %1: %2.").arg(quoted(destinationName), shellReasonText(EINVAL)));

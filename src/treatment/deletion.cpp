@@ -94,10 +94,10 @@ bool DeleteFolderTree(const HostPath &folder)
 
 bool DeleteFolderTree(const QString &path)
 {
-    const std::optional<QString> host = hostPathOf(path);
+    const std::optional<HostPath> host = hostPathOf(path);
     if (!host)
         return true;
-    return DeleteFolderTree(HostPath::fromKept(*host));
+    return DeleteFolderTree(*host);
 }
 
 namespace treatment {
