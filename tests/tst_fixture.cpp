@@ -28,7 +28,9 @@ void FixtureTest::aSecondFixtureSeesNothingOfTheFirst()
         firstRoot = first.root();
         first.start();
         platform::shellSeams().requested = [](const platform::ShellFileRequest &) {};
-        platform::shellSeams().moveEntry = [](const QString &, const QString &) { return 0; };
+        platform::shellSeams().moveEntry = [](const platform::HostPath &, const platform::HostPath &) {
+            return platform::FileError();
+        };
         platform::shellSeams().blockCopied = [] {};
         platform::services().locale = QLocale(QLocale::English, QLocale::UnitedStates);
         platform::services().trayAvailable = [] { return false; };

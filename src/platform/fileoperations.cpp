@@ -308,7 +308,7 @@ FileError removeCopiedSource(const Bytes &from, const struct stat &copied)
         return FileError::sourceChanged();
     }
     if (shellSeams().removingSource)
-        shellSeams().removingSource(hostText(from));
+        shellSeams().removingSource(HostPath::fromBytes(from));
     if (::unlink(aside.constData()) != 0) {
         const FileError removal = FileError::fromErrno();
         detail::renameNoReplace(aside, from);
@@ -319,8 +319,9 @@ FileError removeCopiedSource(const Bytes &from, const struct stat &copied)
 
 FileError moveEntry(const Bytes &from, const Bytes &to, Progress &progress)
 {
-    const FileError error(shellSeams().moveEntry ? shellSeams().moveEntry(hostText(from), hostText(to))
-                                                 : detail::renameNoReplace(from, to));
+    const FileError error = shellSeams().moveEntry
+                                ? shellSeams().moveEntry(HostPath::fromBytes(from), HostPath::fromBytes(to))
+                                : FileError(detail::renameNoReplace(from, to));
     if (error != FileError(EXDEV))
         return error;
     // Another file system: a whole copy first, the source goes last, and
