@@ -365,15 +365,14 @@ int renameFile(ShellFileRequest &request, const QStringList &from, const QString
         return kShellNotFound;
     }
     if (!detail::reachedWithoutLinks(parentOf(*source))) {
-        tell(request,
-             QStringLiteral("Не удается переименовать файл %1: %2.").arg(quoted(from.first()), shellReasonText(ELOOP)));
+        tell(request, QStringLiteral("Не удается переименовать файл %1: %2.")
+                          .arg(quoted(from.first()), FileError(ELOOP).shellText()));
         return kShellFailed;
     }
     std::optional<Bytes> target = hostOf(to.first());
     if (!target) {
-        tell(
-            request,
-            QStringLiteral("Не удается переименовать файл %1: %2.").arg(quoted(from.first()), shellReasonText(EINVAL)));
+        tell(request, QStringLiteral("Не удается переименовать файл %1: %2.")
+                          .arg(quoted(from.first()), FileError(EINVAL).shellText()));
         return kShellFailed;
     }
     if (present(*target)) {
@@ -416,7 +415,8 @@ int gatherSources(ShellFileRequest &request, const QString &verb, const QStringL
             continue;
         if (!detail::reachedWithoutLinks(parentOf(*host))) {
             // A folder on the way became a link: not the file that was meant.
-            tell(request, QStringLiteral("Не удается %1 файл %2: %3.").arg(verb, quoted(name), shellReasonText(ELOOP)));
+            tell(request,
+                 QStringLiteral("Не удается %1 файл %2: %3.").arg(verb, quoted(name), FileError(ELOOP).shellText()));
             ++refused;
             continue;
         }
@@ -443,8 +443,8 @@ int prepareDestination(ShellFileRequest &request, const QString &verb, const QSt
     const std::optional<HostPath> exact = exactHostPathOf(destinationName);
     const std::optional<Bytes> host = exact ? std::optional<Bytes>(exact->bytes()) : std::nullopt;
     if (!host) {
-        tell(request,
-             QStringLiteral("Не удается создать папку %1: %2.").arg(quoted(destinationName), shellReasonText(EINVAL)));
+        tell(request, QStringLiteral("Не удается создать папку %1: %2.")
+                          .arg(quoted(destinationName), FileError(EINVAL).shellText()));
         return kShellFailed;
     }
     destination = *host;
@@ -452,9 +452,8 @@ int prepareDestination(ShellFileRequest &request, const QString &verb, const QSt
     const bool folderThere = ::lstat(destination.constData(), &folder) == 0;
     if (folderThere && S_ISLNK(folder.st_mode)) {
         // Nothing is put anywhere through a link.
-        tell(
-            request,
-            QStringLiteral("Не удается %1 файлы в %2: %3.").arg(verb, quoted(destinationName), shellReasonText(ELOOP)));
+        tell(request, QStringLiteral("Не удается %1 файлы в %2: %3.")
+                          .arg(verb, quoted(destinationName), FileError(ELOOP).shellText()));
         return kShellFailed;
     }
     if (folderThere && !S_ISDIR(folder.st_mode)) {
