@@ -601,7 +601,7 @@ void FilesTest::fileStreamRead()
 {
     QVERIFY(writeFile(c("Stream/Data.bin"), "0123456789"));
     FileStream in(QStringLiteral("c:\\stream\\data.BIN"));
-    QCOMPARE(in.hostPath(), c("Stream/Data.bin"));
+    QCOMPARE(in.hostPath().keptText(), c("Stream/Data.bin"));
     QCOMPARE(in.size(), 10);
     char buffer[16];
     QCOMPARE(in.read(buffer, 4), 4);
@@ -821,7 +821,7 @@ void FilesTest::hostileCurrentFolder()
     QCOMPARE(readBytes(folder + "/Logs/Scan.log"), QByteArray("passed on"));
     platform::writeFileAtomically(QStringLiteral("Data\\State.orv"), "state");
     QCOMPARE(readBytes(folder + "/Data/State.orv"), QByteArray("state"));
-    QCOMPARE(hostBytes(FileStream(QStringLiteral("Data\\State.orv")).hostPath()), folder + "/Data/State.orv");
+    QCOMPARE(FileStream(QStringLiteral("Data\\State.orv")).hostPath().bytes(), folder + "/Data/State.orv");
 
     QVERIFY(writeBytes(folder + "/Copy.exe", "x"));
     TSearchRec rec;

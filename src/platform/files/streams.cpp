@@ -133,15 +133,15 @@ void writeInPlace(const Bytes &host, const QString &shown, const QByteArray &con
 FileStream::FileStream(const QString &path)
 {
     const detail::Resolved resolved = detail::resolve(path);
-    m_hostPath = resolved.error ? path : hostText(resolved.host);
-    const auto fail = [&](int errorNumber) {
-        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(resolved.shown, systemErrorText(errorNumber)));
+    m_hostPath = HostPath::fromBytes(resolved.host);
+    const auto fail = [&](FileError error) {
+        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(resolved.shown, error.text()));
     };
     if (resolved.error)
-        fail(resolved.error);
+        fail(FileError(resolved.error));
     m_fd = openRegularForReading(resolved.host);
     if (m_fd < 0)
-        fail(errno);
+        fail(FileError::fromErrno());
 }
 
 FileStream::~FileStream()
