@@ -1163,14 +1163,18 @@ void TreatmentTest::aReplacedCopyIsLetGoAfterTheClick_data()
 void TreatmentTest::aReplacedCopyIsLetGoAfterTheClick()
 {
     QFETCH(bool, linkedElsewhere);
-    // A file that no name leads to is a broken link there.
-    const auto openFiles = [] {
-        return QDir(QStringLiteral("/proc/self/fd"))
-            .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
-            .size();
-    };
     Scanned s(Example);
     const QString cured = s.f.programFolder() + "/Cureds/NEW.novir";
+    // The files held open in the cure's folder, the old copy whichever name
+    // it had last among them; the rest of the process (a thread's first
+    // run opens some of its own) is no business of this test.
+    const auto openFiles = [folder = QFileInfo(cured).absolutePath() + QLatin1Char('/')] {
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        qsizetype held = 0;
+        for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            held += QFile::symLinkTarget(fds.filePath(fd)).startsWith(folder);
+        return held;
+    };
     const QString other = s.f.root() + "/elsewhere/kept.bin";
     const qint64 size = 5 * platform::HeldOldFile::StepBytes + 123;
     {
