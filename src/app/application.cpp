@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/handlers.h"
 #include "app/binding.h"
+#include "monitor/monitor.h"
 #include "shell/appevents.h"
 #include "windows/aboutwindow.h"
 #include "windows/globals.h"
@@ -63,6 +64,7 @@ void OrvexApplication::createWindows()
     // Each window's controls reach their handlers before its creation step
     // restores any of them.
     Form1 = new TForm1;
+    attachRooms(*Form1);
     bindHandlers(Form1);
     runHandler(Form1, [] { Form1->FormCreate(Form1); });
     Options = new TOptions;
@@ -75,6 +77,12 @@ void OrvexApplication::createWindows()
     // The report file goes where Logs was made at start-up, whatever folder a
     // dialog leaves current later.
     LogF->setLogsBase(platform::currentFolder());
+}
+
+// Each subsystem's own state, made with the window its handlers belong to.
+void OrvexApplication::attachRooms(TForm1 &form)
+{
+    monitor::attach(form);
 }
 
 void OrvexApplication::onEndRequest()

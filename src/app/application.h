@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 
+class TForm1;
 namespace platform {
 class EndRequests;
 }
@@ -28,6 +29,7 @@ public:
 
 private:
     void createWindows();
+    static void attachRooms(TForm1 &form);
     void onEndRequest();
 
     bool m_running = false;

@@ -172,6 +172,16 @@ void TOptions::RadioButton7Click(QObject *)
     Form1->Gauge1->hide();
 }
 
+// The monitor's box in the settings: 99 whether it was ticked or cleared.
+void TOptions::CheckBox11Click(QObject *)
+{
+    const bool on = CheckBox11->isChecked();
+    Form1->DefenderScan->setEnabled(on);
+    Form1->JvLED1->setActive(on);
+    Form1->JvSimIndicator1->setValue(99);
+    JvSimLight1->setLit(on);
+}
+
 // Ticking the box again brings nothing back; only clearing it acts.
 void TOptions::CheckBox9Click(QObject *)
 {

@@ -26,6 +26,9 @@ namespace platform {
 class ImageList;
 class MenuItemPainter;
 } // namespace platform
+namespace monitor {
+class Monitor;
+}
 
 class TForm1 : public QMainWindow, public Ui::TForm1 {
     Q_OBJECT
@@ -113,6 +116,14 @@ public:
     platform::ImageList *ImageList1 = nullptr;
     std::unique_ptr<platform::TTimer> Timer1, TimerC, OTP, ScanFolderTimer;
     std::unique_ptr<platform::TThreadTimer> DefenderScan;
+
+    // --- Each subsystem's own state and logic: a class of its folder, made
+    // with the window by the application and owned by the window (a child
+    // object). The subsystem reaches it through its accessor (monitor::of);
+    // the handlers above forward to it.
+    struct Rooms {
+        monitor::Monitor *monitor = nullptr;
+    } rooms;
 
 protected:
     // The window has no menu of its own: no toolbar or menu-bar popup.
