@@ -6,6 +6,7 @@
 #include "platform/handlers.h"
 #include "app/binding.h"
 #include "monitor/monitor.h"
+#include "reporting/reports.h"
 #include "shell/appevents.h"
 #include "windows/aboutwindow.h"
 #include "windows/globals.h"
@@ -83,6 +84,7 @@ void OrvexApplication::createWindows()
 void OrvexApplication::attachRooms(TForm1 &form)
 {
     monitor::attach(form);
+    reporting::attach(form);
 }
 
 void OrvexApplication::onEndRequest()

@@ -29,6 +29,9 @@ class MenuItemPainter;
 namespace monitor {
 class Monitor;
 }
+namespace reporting {
+class Reports;
+}
 
 class TForm1 : public QMainWindow, public Ui::TForm1 {
     Q_OBJECT
@@ -123,6 +126,7 @@ public:
     // the handlers above forward to it.
     struct Rooms {
         monitor::Monitor *monitor = nullptr;
+        reporting::Reports *reports = nullptr;
     } rooms;
 
 protected:
@@ -149,7 +153,4 @@ private:
     bool m_restoreMaximised = false;
     // While hidden: looks whether the notification area is still there.
     std::unique_ptr<platform::TTimer> m_trayWatch;
-
-    // --- Reporting: the report name the save dialog offers again in this run.
-    QString m_lastReportName;
 };
