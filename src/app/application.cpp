@@ -7,6 +7,7 @@
 #include "app/binding.h"
 #include "monitor/monitor.h"
 #include "reporting/reports.h"
+#include "scanning/scanclock.h"
 #include "shell/appevents.h"
 #include "windows/aboutwindow.h"
 #include "windows/globals.h"
@@ -85,6 +86,7 @@ void OrvexApplication::attachRooms(TForm1 &form)
 {
     monitor::attach(form);
     reporting::attach(form);
+    scanning::attach(form);
 }
 
 void OrvexApplication::onEndRequest()

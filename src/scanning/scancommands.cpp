@@ -3,8 +3,7 @@
 // the progress back.
 
 #include "platform/files.h"
-#include "platform/timestamps.h"
-#include "windows/logwindow.h"
+#include "scanning/scanclock.h"
 #include "windows/patterns.h"
 #include "windows/globals.h"
 #include "windows/mainwindow.h"
@@ -18,25 +17,6 @@ const QString ComputerScanStarted = QStringLiteral("Сканирование к�
 
 } // namespace
 
-// What every scan command does, whatever the area. There is deliberately no
-// check for a scan already running: a new command simply starts over from 0
-// and the earlier scan is left without a finish line.
-void TForm1::beginScan(const QString &logPrefix, bool playEnabled)
-{
-    // The tray menu outlives the report window by a moment at the end of run.
-    if (EndOfRunBegun)
-        return;
-    // The label and the log line take a time stamp each.
-    TimeScan->setText(QStringLiteral("Запущено в: ") + platform::timeStampText());
-    LogF->Log().append(logPrefix + platform::timeStampText());
-    PlayScan->setEnabled(playEnabled);
-    StopScan->setEnabled(true);
-    PauseScan->setEnabled(true);
-    VProgress->setPosition(0);
-    Timer1->setEnabled(true);
-    Detections().clear();
-}
-
 // The folder given in Directory1.
 void TForm1::StartScanning1Click(QObject *)
 {
@@ -46,7 +26,7 @@ void TForm1::StartScanning1Click(QObject *)
     LogButton->hide();
     ScanFolderTimer->setEnabled(true);
     Timer1->setInterval(20);
-    beginScan(ComputerScanStarted, false);
+    scanning::of(*this).begin(ComputerScanStarted, false);
     Status1->setText(QStringLiteral("Сканирование"));
     const platform::LookupScope scope;
     for (QStringView name : scanning::FolderNames)
@@ -58,7 +38,7 @@ void TForm1::StartScan1Click(QObject *)
 {
     TimerC->setEnabled(true);
     PageControl1->setActivePage(TabSheet2);
-    beginScan(ComputerScanStarted, true);
+    scanning::of(*this).begin(ComputerScanStarted, true);
     Status1->setText(QStringLiteral("Сканирование дисков"));
     scanning::probeSet(*this, scanning::ComputerPatterns);
 }
@@ -67,7 +47,7 @@ void TForm1::StartScan1Click(QObject *)
 void TForm1::BScan1Click(QObject *)
 {
     JvLED3->setActive(true);
-    beginScan(ComputerScanStarted, true);
+    scanning::of(*this).begin(ComputerScanStarted, true);
     const QChar letter = SelDrive->drive();
     Status1->setText(QStringLiteral("Сканирование ") + (letter.isNull() ? QString() : QString(letter)));
     const platform::LookupScope scope;
@@ -78,7 +58,7 @@ void TForm1::BScan1Click(QObject *)
 // Windows. Status1 keeps its text until the stage texts take over.
 void TForm1::JvXPBar1Items1Click(QObject *)
 {
-    beginScan(ComputerScanStarted, true);
+    scanning::of(*this).begin(ComputerScanStarted, true);
     scanning::probeSet(*this, scanning::WindowsPatterns);
 }
 
@@ -86,7 +66,7 @@ void TForm1::JvXPBar1Items1Click(QObject *)
 void TForm1::JvXPBar1Items2Click(QObject *)
 {
     Timer1->setInterval(15);
-    beginScan(ComputerScanStarted, true);
+    scanning::of(*this).begin(ComputerScanStarted, true);
     scanning::probeSet(*this, scanning::CriticalAreaPatterns);
 }
 
@@ -97,7 +77,7 @@ void TForm1::JvXPButton1Click(QObject *)
     JvLED4->setActive(true);
     PageControl1->setActivePage(TabSheet3);
     Timer1->setInterval(nested ? 35 : 12);
-    beginScan(QStringLiteral("Сканирование рабочего стола начато в: "), true);
+    scanning::of(*this).begin(QStringLiteral("Сканирование рабочего стола начато в: "), true);
     Status1->setText(nested ? QStringLiteral("Сканирование рабочего стола (со всеми вложенными папками)")
                             : QStringLiteral("Сканирование рабочего стола"));
     scanning::probeSet(*this, scanning::DesktopPatterns);
@@ -109,7 +89,7 @@ void TForm1::JvXPButton2Click(QObject *)
     JvLED4->setActive(true);
     JvLED5->setActive(true);
     Timer1->setInterval(12);
-    beginScan(QStringLiteral("Сканирование недавних документов: "), true);
+    scanning::of(*this).begin(QStringLiteral("Сканирование недавних документов: "), true);
     Status1->setText(QStringLiteral("Сканирование недавних документов"));
     scanning::probeSet(*this, scanning::RecentDocumentsPatterns);
 }
@@ -119,7 +99,7 @@ void TForm1::JvXPButton3Click(QObject *)
 {
     JvLED6->setActive(true);
     Timer1->setInterval(12);
-    beginScan(QStringLiteral("Сканирование автозагрузки: "), true);
+    scanning::of(*this).begin(QStringLiteral("Сканирование автозагрузки: "), true);
     Status1->setText(QStringLiteral("Сканирование автозагрузки"));
     scanning::probeSet(*this, scanning::DesktopPatterns);
 }

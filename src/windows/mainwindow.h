@@ -32,6 +32,9 @@ class Monitor;
 namespace reporting {
 class Reports;
 }
+namespace scanning {
+class ScanClock;
+}
 
 class TForm1 : public QMainWindow, public Ui::TForm1 {
     Q_OBJECT
@@ -127,6 +130,7 @@ public:
     struct Rooms {
         monitor::Monitor *monitor = nullptr;
         reporting::Reports *reports = nullptr;
+        scanning::ScanClock *scanClock = nullptr;
     } rooms;
 
 protected:
@@ -143,8 +147,6 @@ private:
     void finishToolBar();
     void buildTray();
     void buildTimers();
-    // Shared by the scan commands: the steps every one of them takes.
-    void beginScan(const QString &logPrefix, bool playEnabled);
 
     platform::DetectionList *m_detections = nullptr;
     bool m_hidden = false;
