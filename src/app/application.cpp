@@ -8,6 +8,7 @@
 #include "monitor/monitor.h"
 #include "reporting/reports.h"
 #include "scanning/scanclock.h"
+#include "treatment/treatments.h"
 #include "shell/appevents.h"
 #include "windows/aboutwindow.h"
 #include "windows/globals.h"
@@ -87,6 +88,7 @@ void OrvexApplication::attachRooms(TForm1 &form)
     monitor::attach(form);
     reporting::attach(form);
     scanning::attach(form);
+    treatment::attach(form);
 }
 
 void OrvexApplication::onEndRequest()

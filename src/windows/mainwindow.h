@@ -35,6 +35,9 @@ class Reports;
 namespace scanning {
 class ScanClock;
 }
+namespace treatment {
+class Treatments;
+}
 
 class TForm1 : public QMainWindow, public Ui::TForm1 {
     Q_OBJECT
@@ -131,6 +134,7 @@ public:
         monitor::Monitor *monitor = nullptr;
         reporting::Reports *reports = nullptr;
         scanning::ScanClock *scanClock = nullptr;
+        treatment::Treatments *treatments = nullptr;
     } rooms;
 
 protected:
