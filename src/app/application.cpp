@@ -8,6 +8,7 @@
 #include "monitor/monitor.h"
 #include "reporting/reports.h"
 #include "scanning/scanclock.h"
+#include "settings/schemes.h"
 #include "treatment/treatments.h"
 #include "shell/appevents.h"
 #include "windows/aboutwindow.h"
@@ -71,6 +72,7 @@ void OrvexApplication::createWindows()
     bindHandlers(Form1);
     runHandler(Form1, [] { Form1->FormCreate(Form1); });
     Options = new TOptions;
+    settings::attach(*Options, *Form1);
     bindHandlers(Options);
     runHandler(Options, [] { Options->FormCreate(Options); });
     AboutProg = new TAboutProg;

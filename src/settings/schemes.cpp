@@ -4,12 +4,11 @@
 // set of colours the main window is built with, so choosing it undoes any
 // other.
 
-#include "windows/optionswindow.h"
+#include "settings/schemes.h"
 
 #include "platform/widgets/menupainter.h"
-#include "platform/widgets/panels.h"
-#include "windows/globals.h"
 #include "windows/mainwindow.h"
+#include "windows/optionswindow.h"
 
 using platform::TaskPanelColors;
 using platform::TColor;
@@ -92,34 +91,87 @@ constexpr Scheme Grey{clr::ScrollBar,
 // Only the main menu's painter: the list popup, the tray menu, the monitor
 // panel, the area strip and the light blue controls on the right pane keep
 // their own colours in every scheme.
-void paint(const Scheme &s)
+const Scheme &schemeOf(settings::Schemes::Choice choice)
 {
-    Form1->JvXPMenuItemPainter1->setImageMargin(s.imageMargin);
-    Form1->JvXPMenuItemPainter1->setSelectionFill(s.selectionFill);
-    Form1->JvNavPanelHeader1->setColors(s.leftFrom, s.leftTo);
-    Form1->JvNavPanelHeader2->setColors(s.rightFrom, s.rightTo);
-    Form1->JvXPBar1->setColors(s.bars);
-    Form1->JvXPBar2->setColors(s.bars);
+    switch (choice) {
+    case settings::Schemes::Red:
+        return Red;
+    case settings::Schemes::Green:
+        return Green;
+    case settings::Schemes::Grey:
+        return Grey;
+    case settings::Schemes::Standard:
+        break;
+    }
+    return Standard;
 }
+
+// The main window's controls, as the schemes see them.
+class FormView : public settings::SchemeView {
+public:
+    explicit FormView(TForm1 &form) : m_form(form) {}
+    void paintMainMenu(TColor imageMargin, TColor selectionFill) override
+    {
+        m_form.JvXPMenuItemPainter1->setImageMargin(imageMargin);
+        m_form.JvXPMenuItemPainter1->setSelectionFill(selectionFill);
+    }
+    void paintHeaders(TColor leftFrom, TColor leftTo, TColor rightFrom, TColor rightTo) override
+    {
+        m_form.JvNavPanelHeader1->setColors(leftFrom, leftTo);
+        m_form.JvNavPanelHeader2->setColors(rightFrom, rightTo);
+    }
+    void paintTaskBars(const TaskPanelColors &bars) override
+    {
+        m_form.JvXPBar1->setColors(bars);
+        m_form.JvXPBar2->setColors(bars);
+    }
+
+private:
+    TForm1 &m_form;
+};
 
 } // namespace
 
+namespace settings {
+
+Schemes::Schemes(std::unique_ptr<SchemeView> view, QObject *parent) : QObject(parent), m_view(std::move(view)) {}
+
+void Schemes::choose(Choice scheme)
+{
+    const Scheme &s = schemeOf(scheme);
+    m_view->paintMainMenu(s.imageMargin, s.selectionFill);
+    m_view->paintHeaders(s.leftFrom, s.leftTo, s.rightFrom, s.rightTo);
+    m_view->paintTaskBars(s.bars);
+}
+
+Schemes &of(TOptions &options)
+{
+    return *options.rooms.schemes;
+}
+
+void attach(TOptions &options, TForm1 &form)
+{
+    options.rooms.schemes = new Schemes(std::make_unique<FormView>(form), &options);
+}
+
+} // namespace settings
+
 void TOptions::RadioButton1Click(QObject *)
 {
-    paint(Standard);
+    settings::of(*this).choose(settings::Schemes::Standard);
 }
 
 void TOptions::RadioButton2Click(QObject *)
 {
-    paint(Red);
+    settings::of(*this).choose(settings::Schemes::Red);
 }
 
 void TOptions::RadioButton3Click(QObject *)
 {
-    paint(Green);
+    settings::of(*this).choose(settings::Schemes::Green);
 }
 
 void TOptions::RadioButton4Click(QObject *)
 {
-    paint(Grey);
+    settings::of(*this).choose(settings::Schemes::Grey);
 }
