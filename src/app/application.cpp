@@ -78,17 +78,17 @@ void OrvexApplication::createWindows()
     AboutProg = new TAboutProg;
     bindHandlers(AboutProg);
     LogF = new TLogF;
+    reporting::attach(*LogF);
     bindHandlers(LogF);
     // The report file goes where Logs was made at start-up, whatever folder a
     // dialog leaves current later.
-    LogF->setLogsBase(platform::currentFolder());
+    reporting::of(*LogF).setLogsBase(platform::currentFolder());
 }
 
 // Each subsystem's own state, made with the window its handlers belong to.
 void OrvexApplication::attachRooms(TForm1 &form)
 {
     monitor::attach(form);
-    reporting::attach(form);
     scanning::attach(form);
     treatment::attach(form);
 }

@@ -29,7 +29,7 @@ QString withDefaultExtension(const QString &path)
 
 namespace reporting {
 
-void Reports::saveReport(QWidget *owner, const ScanLog &log)
+void Reports::saveReport(QWidget *owner)
 {
     platform::SaveFileRequest request;
     request.filter = QStringLiteral("Файл отчета (*.log)");
@@ -42,22 +42,13 @@ void Reports::saveReport(QWidget *owner, const ScanLog &log)
     m_lastReportName = withDefaultExtension(*chosen);
     // A folder the user chose, also when it is reached through a link (a
     // linked desktop folder, say).
-    writeReportFile(m_lastReportName, log.entries(), platform::FolderLinks::Follow);
-}
-
-Reports &of(TForm1 &form)
-{
-    return *form.rooms.reports;
-}
-
-void attach(TForm1 &form)
-{
-    form.rooms.reports = new Reports(&form);
+    writeReportFile(m_lastReportName, m_log.entries(), platform::FolderLinks::Follow);
 }
 
 } // namespace reporting
 
+// The main window's command, on the report window's reports.
 void TForm1::SaveLogScanClick(QObject *)
 {
-    reporting::of(*this).saveReport(this, LogF->Log());
+    reporting::of(*LogF).saveReport(this);
 }

@@ -29,9 +29,6 @@ class MenuItemPainter;
 namespace monitor {
 class Monitor;
 }
-namespace reporting {
-class Reports;
-}
 namespace scanning {
 class ScanClock;
 }
@@ -132,7 +129,6 @@ public:
     // the handlers above forward to it.
     struct Rooms {
         monitor::Monitor *monitor = nullptr;
-        reporting::Reports *reports = nullptr;
         scanning::ScanClock *scanClock = nullptr;
         treatment::Treatments *treatments = nullptr;
     } rooms;
