@@ -8,7 +8,7 @@
 #include "monitor/monitor.h"
 #include "reporting/reports.h"
 #include "scanning/scanclock.h"
-#include "settings/schemes.h"
+#include "settings/settings.h"
 #include "treatment/treatments.h"
 #include "shell/appevents.h"
 #include "windows/aboutwindow.h"

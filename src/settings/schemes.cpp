@@ -4,10 +4,8 @@
 // set of colours the main window is built with, so choosing it undoes any
 // other.
 
-#include "settings/schemes.h"
+#include "settings/settings.h"
 
-#include "platform/widgets/menupainter.h"
-#include "windows/mainwindow.h"
 #include "windows/optionswindow.h"
 
 using platform::TaskPanelColors;
@@ -91,87 +89,47 @@ constexpr Scheme Grey{clr::ScrollBar,
 // Only the main menu's painter: the list popup, the tray menu, the monitor
 // panel, the area strip and the light blue controls on the right pane keep
 // their own colours in every scheme.
-const Scheme &schemeOf(settings::Schemes::Choice choice)
+const Scheme &schemeOf(settings::Settings::Scheme scheme)
 {
-    switch (choice) {
-    case settings::Schemes::Red:
+    switch (scheme) {
+    case settings::Settings::Red:
         return Red;
-    case settings::Schemes::Green:
+    case settings::Settings::Green:
         return Green;
-    case settings::Schemes::Grey:
+    case settings::Settings::Grey:
         return Grey;
-    case settings::Schemes::Standard:
+    case settings::Settings::Standard:
         break;
     }
     return Standard;
 }
 
-// The main window's controls, as the schemes see them.
-class FormView : public settings::SchemeView {
-public:
-    explicit FormView(TForm1 &form) : m_form(form) {}
-    void paintMainMenu(TColor imageMargin, TColor selectionFill) override
-    {
-        m_form.JvXPMenuItemPainter1->setImageMargin(imageMargin);
-        m_form.JvXPMenuItemPainter1->setSelectionFill(selectionFill);
-    }
-    void paintHeaders(TColor leftFrom, TColor leftTo, TColor rightFrom, TColor rightTo) override
-    {
-        m_form.JvNavPanelHeader1->setColors(leftFrom, leftTo);
-        m_form.JvNavPanelHeader2->setColors(rightFrom, rightTo);
-    }
-    void paintTaskBars(const TaskPanelColors &bars) override
-    {
-        m_form.JvXPBar1->setColors(bars);
-        m_form.JvXPBar2->setColors(bars);
-    }
-
-private:
-    TForm1 &m_form;
-};
-
 } // namespace
 
-namespace settings {
-
-Schemes::Schemes(std::unique_ptr<SchemeView> view, QObject *parent) : QObject(parent), m_view(std::move(view)) {}
-
-void Schemes::choose(Choice scheme)
+void settings::Settings::choose(Scheme scheme)
 {
-    const Scheme &s = schemeOf(scheme);
+    const ::Scheme &s = schemeOf(scheme);
     m_view->paintMainMenu(s.imageMargin, s.selectionFill);
     m_view->paintHeaders(s.leftFrom, s.leftTo, s.rightFrom, s.rightTo);
     m_view->paintTaskBars(s.bars);
 }
 
-Schemes &of(TOptions &options)
-{
-    return *options.rooms.schemes;
-}
-
-void attach(TOptions &options, TForm1 &form)
-{
-    options.rooms.schemes = new Schemes(std::make_unique<FormView>(form), &options);
-}
-
-} // namespace settings
-
 void TOptions::RadioButton1Click(QObject *)
 {
-    settings::of(*this).choose(settings::Schemes::Standard);
+    settings::of(*this).choose(settings::Settings::Standard);
 }
 
 void TOptions::RadioButton2Click(QObject *)
 {
-    settings::of(*this).choose(settings::Schemes::Red);
+    settings::of(*this).choose(settings::Settings::Red);
 }
 
 void TOptions::RadioButton3Click(QObject *)
 {
-    settings::of(*this).choose(settings::Schemes::Green);
+    settings::of(*this).choose(settings::Settings::Green);
 }
 
 void TOptions::RadioButton4Click(QObject *)
 {
-    settings::of(*this).choose(settings::Schemes::Grey);
+    settings::of(*this).choose(settings::Settings::Grey);
 }

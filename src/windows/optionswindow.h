@@ -9,7 +9,7 @@
 #include "ui_optionswindow.h"
 
 namespace settings {
-class Schemes;
+class Settings;
 }
 
 class TOptions : public DesignedDialog, public Ui::TOptions {
@@ -63,7 +63,7 @@ public:
     // --- The settings subsystem's own state and logic, made with the window
     // by the application and owned by it; reached through settings::of.
     struct Rooms {
-        settings::Schemes *schemes = nullptr;
+        settings::Settings *settings = nullptr;
     } rooms;
 
 protected:
