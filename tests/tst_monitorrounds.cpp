@@ -1,6 +1,7 @@
 // The monitor's rounds on a view of the test's own, with no window built:
 // a round lists what its probe finds, and takes the last round's finds again
-// without probing while nothing it read or was given has changed.
+// without probing while nothing it read or was given has changed; and what
+// each protection level sets.
 
 #include "fixture.h"
 
@@ -39,7 +40,14 @@ public:
         }
     }
     void setWatching(bool) override {}
-    void showIndicator(int) override {}
+    void showIndicator(int value) override { indicator = value; }
+    void setRoundPeriod(int ms) override { period = ms; }
+    int scanPosition() const override { return position; }
+    void setScanPace(int ms) override { pace = ms; }
+    void haltScan() override { halted = true; }
+
+    int indicator = -1, period = -1, pace = -1, position = 0;
+    bool halted = false;
 };
 
 // Each find as "name at place".
@@ -59,6 +67,8 @@ private slots:
     void aHeldRoundListsTheLastFindsAgain();
     void whatMakesARoundProbeAgain_data();
     void whatMakesARoundProbeAgain();
+    void theProtectionLevel_data();
+    void theProtectionLevel();
 };
 
 // The first round proves nothing (its places were not watched yet), the
@@ -125,6 +135,42 @@ void MonitorRoundsTest::whatMakesARoundProbeAgain()
         monitor.runRound();
     QCOMPARE(view.probes, proving ? 4 : 3);
     QCOMPARE(view.list.names(), shown);
+}
+
+void MonitorRoundsTest::theProtectionLevel_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("pace");
+    QTest::addColumn<int>("period");
+    QTest::addColumn<int>("indicator");
+    QTest::addColumn<bool>("halted");
+    QTest::newRow("high") << 0 << 0 << 350 << 300 << 56 << false;
+    QTest::newRow("medium") << 1 << 0 << 42 << 10000 << 35 << false;
+    QTest::newRow("off halts the scan") << 2 << 0 << 45 << 900000 << 0 << true;
+    // Where the clock stands decides the pace last, whatever the level.
+    QTest::newRow("high at 25") << 0 << 25 << 550 << 300 << 56 << false;
+    QTest::newRow("off at 56") << 2 << 56 << 250 << 900000 << 0 << true;
+    QTest::newRow("medium at 57") << 1 << 57 << 42 << 10000 << 35 << false;
+}
+
+void MonitorRoundsTest::theProtectionLevel()
+{
+    QFETCH(int, level);
+    QFETCH(int, position);
+    QFETCH(int, pace);
+    QFETCH(int, period);
+    QFETCH(int, indicator);
+    QFETCH(bool, halted);
+    auto owned = std::make_unique<FakeView>();
+    FakeView &view = *owned;
+    view.position = position;
+    monitor::Monitor monitor(std::move(owned));
+    monitor.applyLevel(level);
+    QCOMPARE(view.pace, pace);
+    QCOMPARE(view.period, period);
+    QCOMPARE(view.indicator, indicator);
+    QCOMPARE(view.halted, halted);
 }
 
 QTEST_MAIN(MonitorRoundsTest)

@@ -51,6 +51,33 @@ void Monitor::follow(bool on)
     m_view->setWatching(on);
 }
 
+void Monitor::applyLevel(int level)
+{
+    // Three separate tests, "Выкл." first.
+    if (level == 2) {
+        // A scan in progress halts where it is.
+        m_view->haltScan();
+        m_view->setScanPace(45);
+        m_view->setRoundPeriod(900000);
+        m_view->showIndicator(0);
+    }
+    if (level == 1) {
+        m_view->setScanPace(42);
+        m_view->setRoundPeriod(10000);
+        m_view->showIndicator(35);
+    }
+    if (level == 0) {
+        m_view->setScanPace(350);
+        m_view->setRoundPeriod(300);
+        m_view->showIndicator(56);
+    }
+    // Then two tests of where the scan clock stands, whatever the level.
+    if (m_view->scanPosition() == 25)
+        m_view->setScanPace(550);
+    if (m_view->scanPosition() == 56)
+        m_view->setScanPace(250);
+}
+
 namespace {
 
 // The main window's controls, as the monitor sees them.
@@ -68,6 +95,10 @@ public:
         m_form.JvLED1->setActive(on);
     }
     void showIndicator(int value) override { m_form.JvSimIndicator1->setValue(value); }
+    void setRoundPeriod(int ms) override { m_form.DefenderScan->setInterval(ms); }
+    int scanPosition() const override { return m_form.VProgress->position(); }
+    void setScanPace(int ms) override { m_form.Timer1->setInterval(ms); }
+    void haltScan() override { m_form.Timer1->setEnabled(false); }
 
 private:
     TForm1 &m_form;

@@ -43,6 +43,12 @@ public:
     // The round timer and the lamp beside the switch.
     virtual void setWatching(bool on) = 0;
     virtual void showIndicator(int value) = 0;
+    // What the protection level sets besides: the rounds' period and the
+    // scan clock's pace, which it may halt, by where the clock stands.
+    virtual void setRoundPeriod(int ms) = 0;
+    virtual int scanPosition() const = 0;
+    virtual void setScanPace(int ms) = 0;
+    virtual void haltScan() = 0;
 };
 
 class Monitor : public QObject {
@@ -58,6 +64,10 @@ public:
     // The tray menu's item: the monitor follows its mark, the indicator
     // stays.
     void follow(bool on);
+    // The protection level's three positions (0 high, 2 "Выкл."); any other
+    // value changes only what the scan clock's position decides. The level
+    // never turns the monitor on or off.
+    void applyLevel(int level);
 
 private:
     std::unique_ptr<MonitorView> m_view;
