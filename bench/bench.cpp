@@ -158,9 +158,9 @@ qint64 residentBytes()
     return fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE);
 }
 
-void report(const char *what, double value, const char *aim, bool met)
+void report(const char *what, double value, const char *aim, bool met, const QString &note)
 {
-    std::printf("%-44s %12.4f   aim %-14s %s\n", what, value, aim, met ? "ok" : "MISSED");
+    std::printf("%-54s %12.4f   aim %-14s %-6s %s\n", what, value, aim, met ? "ok" : "MISSED", qPrintable(note));
     std::fflush(stdout);
     if (!met)
         g_missed = true;
@@ -168,7 +168,7 @@ void report(const char *what, double value, const char *aim, bool met)
 
 void fail(const char *why)
 {
-    std::printf("%-44s %12s   %s\n", why, "-", "MISSED");
+    std::printf("%-54s %12s   %s\n", why, "-", "MISSED");
     std::fflush(stdout);
     g_missed = true;
 }

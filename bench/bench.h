@@ -68,8 +68,9 @@ long contextSwitches();
 // Resident memory of the process, in bytes.
 qint64 residentBytes();
 
-// Prints a figure beside its aim; a missed aim is remembered.
-void report(const char *what, double value, const char *aim, bool met);
+// Prints a figure beside its aim, and the note after it; a missed aim is
+// remembered.
+void report(const char *what, double value, const char *aim, bool met, const QString &note = {});
 // A section that could not measure at all counts as missed.
 void fail(const char *why);
 bool anyMissed();

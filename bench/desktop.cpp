@@ -1,15 +1,17 @@
 // Orvex as a user's desktop runs it: the installed program, unchanged, on an
 // X server of its own (Xvfb) with a notification area (trayer) and a session
-// bus, beside a bare Qt program (bench/bare) measured in the same seconds, so
-// that the figures are ratios that a loaded machine does not decide. Each
-// round reads both programs' processor time over the same stretch, the order
-// in which they are read alternating from round to round; the medians of the
-// per-round ratios are printed with their spread (lowest and highest).
+// bus, beside plain Qt programs (bench/bare) measured in the same seconds, so
+// that the figures are ratios that a loaded machine does not decide: a bare
+// window doing the same visible work for the processor-time figures, and a
+// program the size of Orvex's main window for start-up. Each round measures
+// both programs over the same stretch, the order alternating from round to
+// round; the medians of the per-round ratios decide, and are printed with
+// their spread (lowest and highest) and the load average at the time.
 //
-// Both programs get the same environment, that of a user's session with a
+// Every program gets the same environment, that of a user's session with a
 // home folder under a temporary folder: the Wine prefix ~/.wine (c: and d:,
 // C:\windows with 300 files, C:\windows\system32 with 3,000) and Orvex's
-// state files as its own earlier runs left them. Both are watched by the
+// state files as its own earlier runs left them. All are watched by the
 // same preloaded library (bench/bare/preload.cpp), which also acts on
 // Orvex's window as a user would.
 
@@ -27,6 +29,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -37,6 +40,16 @@ using namespace bench::xsession;
 constexpr int Rounds = 9;
 constexpr int RoundMs = 3000;
 
+// The system's load average over 1, 5 and 15 minutes, as it stands now.
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("load average unknown");
+    const QList<QByteArray> fields = file.readAll().split(' ');
+    return QStringLiteral("load average %1").arg(QString::fromLatin1(fields.mid(0, 3).join(' ')));
+}
+
 struct Spread {
     double median, low, high;
 };
@@ -45,6 +58,15 @@ Spread spreadOf(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return {v[v.size() / 2], v.front(), v.back()};
+}
+
+// What is printed beside a ratio: its rounds' spread and the load then.
+QString roundsNote(const Spread &ratio)
+{
+    return QStringLiteral("per round %1..%2, %3")
+        .arg(ratio.low, 0, 'f', 3)
+        .arg(ratio.high, 0, 'f', 3)
+        .arg(loadAverage());
 }
 
 // Rounds of both programs' processor time over the same seconds: the
@@ -108,41 +130,67 @@ void reportRatio(const char *what, const std::optional<SideBySide> &measured, do
     if (!measured)
         return bench::fail(what);
     const Spread r = spreadOf(measured->ratios);
-    std::printf("for reference: %s: Orvex %.5f of a core (%.5f..%.5f), bare %.5f (%.5f..%.5f); "
-                "ratio per round %.3f..%.3f\n",
-                what, measured->orvexShare.median, measured->orvexShare.low, measured->orvexShare.high,
-                measured->bareShare.median, measured->bareShare.low, measured->bareShare.high, r.low, r.high);
-    bench::report(what, r.median, aimText, r.median <= aim);
+    std::printf("for reference: %s: Orvex %.5f of a core (%.5f..%.5f), bare %.5f (%.5f..%.5f)\n", what,
+                measured->orvexShare.median, measured->orvexShare.low, measured->orvexShare.high,
+                measured->bareShare.median, measured->bareShare.low, measured->bareShare.high);
+    bench::report(what, r.median, aimText, r.median <= aim, roundsNote(r));
 }
 
-// Start-up: exec to the mapped main window, and the peak memory then, of
-// each program started alone, alternately, five times each.
+// One start of a program alone: exec to the first expose of its main
+// window, in seconds, and the peak memory then, in KiB.
+std::optional<std::pair<double, double>> startOnce(const Session &session, const QString &program)
+{
+    Child child(program, {}, session.environment({}), session.home());
+    const QList<QByteArray> mapped = child.await("mapped").value_or(QList<QByteArray>());
+    if (mapped.size() < 2 || !child.boxes().isEmpty())
+        return std::nullopt;
+    return std::make_pair(mapped.at(0).toDouble() - child.startedAt(), mapped.at(1).toDouble());
+}
+
+// Per-round ratios of Orvex's start-up time and peak memory to a peer's.
+struct StartRatios {
+    std::vector<double> seconds, kib;
+};
+
+void reportStartUp(const char *peer, const StartRatios &ratios, bool decides)
+{
+    const Spread t = spreadOf(ratios.seconds), m = spreadOf(ratios.kib);
+    const QByteArray time = "start-up / " + QByteArray(peer), memory = "peak memory / " + QByteArray(peer);
+    const char *aim = decides ? "<= 1.05" : "for reference";
+    bench::report(time.constData(), t.median, aim, !decides || t.median <= 1.05, roundsNote(t));
+    bench::report(memory.constData(), m.median, aim, !decides || m.median <= 1.05, roundsNote(m));
+}
+
+// Start-up, each program started alone: nine rounds of Orvex, the
+// like-sized program and the bare window, Orvex first in one round and last
+// in the next, so that each of its pairs alternates.
 void startUp(const Session &session)
 {
-    // Per program (Orvex, bare): seconds and KiB of each start.
-    std::vector<double> seconds[2], kib[2];
-    for (int round = 0; round < 10; ++round) {
-        const int which = round % 2;
-        Child child(which == 0 ? session.program() : QStringLiteral(ORVEX_BARE_PATH), {}, session.environment({}),
-                    session.home());
-        const QList<QByteArray> mapped = child.await("mapped").value_or(QList<QByteArray>());
-        if (mapped.size() < 2 || !child.boxes().isEmpty())
-            return bench::fail("start-up: a program did not map its window");
-        seconds[which].push_back(mapped.at(0).toDouble() - child.startedAt());
-        kib[which].push_back(mapped.at(1).toDouble());
-    }
-    std::vector<double> times, memory;
-    for (std::size_t i = 0; i < seconds[0].size(); ++i) {
-        times.push_back(seconds[0][i] / seconds[1][i]);
-        memory.push_back(kib[0][i] / kib[1][i]);
-    }
-    const Spread t = spreadOf(times), m = spreadOf(memory);
-    std::printf("for reference: start-up Orvex %.3f s, bare %.3f s, peak memory Orvex %.0f KiB, bare %.0f KiB "
-                "(medians); ratio per round %.3f..%.3f, peak memory ratio %.3f..%.3f\n",
-                spreadOf(seconds[0]).median, spreadOf(seconds[1]).median, spreadOf(kib[0]).median,
-                spreadOf(kib[1]).median, t.low, t.high, m.low, m.high);
-    bench::report("desktop: start-up time / bare window", t.median, "<= 1.3", t.median <= 1.3);
-    bench::report("desktop: start-up peak memory / bare window", m.median, "<= 1.2", m.median <= 1.2);
+    const QString programs[3] = {session.program(), QStringLiteral(ORVEX_LIKESIZED_PATH),
+                                 QStringLiteral(ORVEX_BARE_PATH)};
+    // Per program (Orvex, like-sized, bare): seconds and KiB of each start.
+    std::vector<double> seconds[3], kib[3];
+    for (int round = 0; round < Rounds; ++round)
+        for (int i = 0; i < 3; ++i) {
+            const int which = round % 2 ? 2 - i : i;
+            const auto measured = startOnce(session, programs[which]);
+            if (!measured)
+                return bench::fail("start-up: a program did not map its window");
+            seconds[which].push_back(measured->first);
+            kib[which].push_back(measured->second);
+        }
+    StartRatios peers[2];
+    for (int peer = 0; peer < 2; ++peer)
+        for (int round = 0; round < Rounds; ++round) {
+            peers[peer].seconds.push_back(seconds[0][round] / seconds[peer + 1][round]);
+            peers[peer].kib.push_back(kib[0][round] / kib[peer + 1][round]);
+        }
+    std::printf("for reference: start-up Orvex %.3f s, like-sized %.3f s, bare %.3f s; peak memory Orvex %.0f KiB, "
+                "like-sized %.0f KiB, bare %.0f KiB (medians)\n",
+                spreadOf(seconds[0]).median, spreadOf(seconds[1]).median, spreadOf(seconds[2]).median,
+                spreadOf(kib[0]).median, spreadOf(kib[1]).median, spreadOf(kib[2]).median);
+    reportStartUp("like-sized Qt program", peers[0], true);
+    reportStartUp("bare window", peers[1], false);
 }
 
 void desktop()
@@ -155,11 +203,11 @@ void desktop()
     if (!prepare(session))
         return bench::fail("desktop: the prefix's state files did not settle");
 
-    reportRatio("desktop: idle shown / bare window", sideBySide(session, {}, {}, 1), 1.1, "<= 1.1");
-    reportRatio("desktop: hidden in tray / bare hidden window",
+    reportRatio("idle shown / bare window", sideBySide(session, {}, {}, 1), 1.1, "<= 1.1");
+    reportRatio("hidden in tray / bare hidden window",
                 sideBySide(session, QStringLiteral("Tray1"), {QStringLiteral("--hidden")}, 0), 1.0, "<= 1");
-    reportRatio("desktop: monitor on, level 0 / bare window", sideBySide(session, QStringLiteral("N22"), {}, 1), 1.3,
-                "<= 1.3");
+    reportRatio("monitor on, level 0 / bare window with the same lamps",
+                sideBySide(session, QStringLiteral("N22"), {QStringLiteral("--status-lamp")}, 1), 1.1, "<= 1.1");
     startUp(session);
 }
 

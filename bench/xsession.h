@@ -145,7 +145,7 @@ inline QString install(const QString &root)
     return file.open(QIODevice::WriteOnly) ? program : QString();
 }
 
-// What a user's desktop session gives both programs.
+// What a user's desktop session gives every program it runs.
 class Session {
 public:
     Session()
@@ -286,7 +286,8 @@ private:
 };
 
 // Up and settled, with as many ordinary windows shown as expected, no box,
-// and the icon in the notification area (for Orvex) or none (bare).
+// and the icon in the notification area (for Orvex and the like-sized
+// program) or none (bare).
 inline bool settled(Child &child, int windows, const QByteArray &tray)
 {
     const auto icon = child.await("tray"), shown = child.await("windows");
@@ -298,8 +299,8 @@ inline bool settled(Child &child, int windows, const QByteArray &tray)
 // The prefix as an installed user's is after earlier runs: the first start
 // shows a box for each missing state file, which is answered; the end of the
 // run, by SIGTERM as at a logout, writes them; a second start must show no
-// box. The bare program is started once too, so that neither is measured
-// cold in the new home folder.
+// box. The peers are started once too, so that none is measured cold in the
+// new home folder.
 inline bool prepare(Session &session)
 {
     {
@@ -325,7 +326,8 @@ inline bool prepare(Session &session)
             return false;
     }
     Child bare(QStringLiteral(ORVEX_BARE_PATH), {}, session.environment({}), session.home());
-    return settled(bare, 1, "none");
+    Child likeSized(QStringLiteral(ORVEX_LIKESIZED_PATH), {}, session.environment({}), session.home());
+    return settled(bare, 1, "none") && settled(likeSized, 1, "1");
 }
 
 } // namespace bench::xsession

@@ -256,9 +256,9 @@ void FileOperationsTest::acrossFileSystems()
     f.createFile(c + "/link-target", "t");
     QVERIFY(QFile::link(c + "/link-target", c + "/Host.exe"));
     int renames = 0;
-    shellSeams().moveEntry = [&](const QString &, const QString &) {
+    shellSeams().moveEntry = [&](const HostPath &, const HostPath &) {
         ++renames;
-        return EXDEV;
+        return FileError(EXDEV);
     };
 
     QCOMPARE(run(kShellMove, {c + "/Copy.exe", c + "/Host.exe"}, {"Viruses\\Ar1\\File1.vir"}, 8), kShellOk);
@@ -283,7 +283,7 @@ void FileOperationsTest::acrossFileSystemsFailingMidway()
     const QString c = f.drive('C');
     const QByteArray content = blockOf(qint64(3) * 1024 * 1024, 'v');
     f.createFile(c + "/Copy.exe", content);
-    shellSeams().moveEntry = [](const QString &, const QString &) { return EXDEV; };
+    shellSeams().moveEntry = [](const HostPath &, const HostPath &) { return FileError(EXDEV); };
 
     int result = 0;
     {
@@ -324,7 +324,7 @@ void FileOperationsTest::acrossFileSystemsFromSpecialFiles()
     else
         QVERIFY(::symlink("/dev/zero", source.constData()) == 0);
     f.createFile(c + "/Host.exe", "host");
-    shellSeams().moveEntry = [](const QString &, const QString &) { return EXDEV; };
+    shellSeams().moveEntry = [](const HostPath &, const HostPath &) { return FileError(EXDEV); };
 
     HangGuard guard;
     QCOMPARE(run(kShellMove, {c + "/Copy.exe", c + "/Host.exe"}, {c + "/Q"}, 8), result);
@@ -366,7 +366,7 @@ void FileOperationsTest::acrossFileSystemsSourceChanging()
     const QString c = f.drive('C');
     const QByteArray content = blockOf(2 * 1024 * 1024 + 5, 'v');
     f.createFile(c + "/Copy.exe", content);
-    shellSeams().moveEntry = [](const QString &, const QString &) { return EXDEV; };
+    shellSeams().moveEntry = [](const HostPath &, const HostPath &) { return FileError(EXDEV); };
     const auto append = [&] {
         QFile file(c + "/Copy.exe");
         QVERIFY(file.open(QIODevice::Append));
@@ -423,7 +423,7 @@ int killedMoveChild(const QString &root)
     platform::Services &s = platform::services();
     s.dialogs = &dialogs;
     s.driveMap = root + QStringLiteral("/dosdevices");
-    shellSeams().moveEntry = [](const QString &, const QString &) { return EXDEV; };
+    shellSeams().moveEntry = [](const HostPath &, const HostPath &) { return FileError(EXDEV); };
     shellSeams().blockCopied = [] { ::kill(::getpid(), SIGKILL); };
     const QString c = root + QStringLiteral("/drive_c");
     run(kShellMove, {c + "/Copy.exe"}, {c + "/Q"}, 8);
@@ -468,7 +468,7 @@ void FileOperationsTest::acrossFileSystemsRefused()
     const QByteArray content = blockOf(2 * 1024 * 1024 + 5, 'v');
     const QString source = kind == "folder" ? c + "/Copy.exe/inner.exe" : c + "/Copy.exe";
     f.createFile(source, content);
-    shellSeams().moveEntry = [](const QString &, const QString &) { return EXDEV; };
+    shellSeams().moveEntry = [](const HostPath &, const HostPath &) { return FileError(EXDEV); };
     std::unique_ptr<LockedFolder> lock;
     if (kind == "locked") {
         lock = std::make_unique<LockedFolder>(c);
@@ -497,12 +497,12 @@ void FileOperationsTest::aFilePutAtTheSourcesNameStays()
     const QByteArray content = blockOf(2 * 1024 * 1024 + 5, 'v');
     f.createFile(c + "/Copy.exe", content);
     f.createFile(c + "/newcomer", "newcomer");
-    shellSeams().moveEntry = [](const QString &, const QString &) { return EXDEV; };
+    shellSeams().moveEntry = [](const HostPath &, const HostPath &) { return FileError(EXDEV); };
     int seen = 0;
-    shellSeams().removingSource = [&](const QString &host) {
+    shellSeams().removingSource = [&](const HostPath &host) {
         ++seen;
-        QCOMPARE(host, c + "/Copy.exe");
-        QVERIFY(::rename(QFile::encodeName(c + "/newcomer").constData(), QFile::encodeName(host).constData()) == 0);
+        QCOMPARE(host.keptText(), c + "/Copy.exe");
+        QVERIFY(::rename(QFile::encodeName(c + "/newcomer").constData(), host.c_str()) == 0);
     };
 
     QCOMPARE(run(kShellMove, {c + "/Copy.exe"}, {"Q"}, 8), kShellOk);
@@ -537,7 +537,7 @@ void FileOperationsTest::progressAndCancel()
     const QString c = f.drive('C');
     f.createFile(c + "/Small.exe", blockOf(1000, 's'));
     f.createFile(c + "/Big.exe", blockOf(qint64(5) * 1024 * 1024, 'b'));
-    shellSeams().moveEntry = [](const QString &, const QString &) { return EXDEV; };
+    shellSeams().moveEntry = [](const HostPath &, const HostPath &) { return FileError(EXDEV); };
 
     QWidget owner;
     QStringList seen; // at each block: the time and what the progress window shows

@@ -250,6 +250,8 @@ private slots:
     void largeFoldersGiveWhatTheirListingGives();
     void everyNameOfAFolderOverTheLimitIsFound();
     void aChangeDuringARunProvesNothing();
+    void onlyTheNextPartOnTheWayCounts_data();
+    void onlyTheNextPartOnTheWayCounts();
     void scopesTakeFoldersAsFirstFound();
     void changesBetweenLookUps_data();
     void changesBetweenLookUps();
@@ -382,8 +384,8 @@ void FilesTest::findFirst()
         QCOMPARE(rec.Name, name);
         QCOMPARE(rec.Attr, foundAttr);
         // Where it was found, in the case stored on disk, without resolving again.
-        QCOMPARE(QFileInfo(rec.HostPath).fileName(), name);
-        QCOMPARE(QFileInfo(rec.HostPath).canonicalFilePath(), rec.HostPath);
+        QCOMPARE(QFileInfo(rec.FoundAt.keptText()).fileName(), name);
+        QCOMPARE(QFileInfo(rec.FoundAt.keptText()).canonicalFilePath(), rec.FoundAt.keptText());
         QCOMPARE(FindNext(rec), kNoMoreFiles);
     }
     FindClose(rec);
@@ -601,7 +603,7 @@ void FilesTest::fileStreamRead()
 {
     QVERIFY(writeFile(c("Stream/Data.bin"), "0123456789"));
     FileStream in(QStringLiteral("c:\\stream\\data.BIN"));
-    QCOMPARE(in.hostPath(), c("Stream/Data.bin"));
+    QCOMPARE(in.hostPath().keptText(), c("Stream/Data.bin"));
     QCOMPARE(in.size(), 10);
     char buffer[16];
     QCOMPARE(in.read(buffer, 4), 4);
@@ -700,14 +702,14 @@ void FilesTest::pathRoundTrip()
     QFETCH(QString, path);
     QFETCH(QString, hostPath);
     QFETCH(QString, windowsPath);
-    const std::optional<QString> host = hostPathOf(path);
+    const std::optional<HostPath> host = hostPathOf(path);
     if (hostPath.isEmpty()) {
         QVERIFY(!host);
         return;
     }
     QVERIFY(host);
-    QCOMPARE(*host, hostPath);
-    QCOMPARE(windowsPathOf(*host), windowsPath);
+    QCOMPARE(host->keptText(), hostPath);
+    QCOMPARE(windowsPathOf(host->keptText()), windowsPath);
 }
 
 void FilesTest::windowsPathOfHostPaths()
@@ -821,15 +823,15 @@ void FilesTest::hostileCurrentFolder()
     QCOMPARE(readBytes(folder + "/Logs/Scan.log"), QByteArray("passed on"));
     platform::writeFileAtomically(QStringLiteral("Data\\State.orv"), "state");
     QCOMPARE(readBytes(folder + "/Data/State.orv"), QByteArray("state"));
-    QCOMPARE(hostBytes(FileStream(QStringLiteral("Data\\State.orv")).hostPath()), folder + "/Data/State.orv");
+    QCOMPARE(FileStream(QStringLiteral("Data\\State.orv")).hostPath().bytes(), folder + "/Data/State.orv");
 
     QVERIFY(writeBytes(folder + "/Copy.exe", "x"));
     TSearchRec rec;
     QCOMPARE(FindFirst(QStringLiteral("copy.EXE"), 0, rec), 0);
     QCOMPARE(rec.Name, QStringLiteral("Copy.exe"));
-    QCOMPARE(hostBytes(rec.HostPath), folder + "/Copy.exe");
+    QCOMPARE(rec.FoundAt.bytes(), folder + "/Copy.exe");
     FindClose(rec);
-    QCOMPARE(hostBytes(*hostPathOf(windowsPathOf(currentFolder()))), folder);
+    QCOMPARE(hostPathOf(windowsPathOf(currentFolder()))->bytes(), folder);
 
     // The check still holds for the text the program forms.
     QCOMPARE(FindFirst(QStringLiteral("Co|py.exe"), 0, rec), kFileNotFound);
@@ -844,7 +846,7 @@ void FilesTest::hostileCurrentFolder()
     if (!name.contains('\\') && QString::fromUtf8(name).toUtf8() == name && !name.contains('|') &&
         !name.contains('"') && !name.contains('\t') && !name.contains('\n'))
         QCOMPARE(text, QStringLiteral("C:\\") + QString::fromUtf8(name));
-    QCOMPARE(hostBytes(*hostPathOf(text)), onDrive);
+    QCOMPARE(hostPathOf(text)->bytes(), onDrive);
     removeTree(onDrive);
     QVERIFY(::chdir("/") == 0);
     removeTree(folder);
@@ -944,7 +946,7 @@ void FilesTest::pathForms()
     QFETCH(QString, hostPath);
     CurrentFolderGuard guard;
     QVERIFY(QDir::setCurrent(cwd));
-    const std::optional<QString> host = hostPathOf(path);
+    const std::optional<HostPath> host = hostPathOf(path);
     TSearchRec rec;
     const int result = FindFirst(path, faAnyFile, rec);
     FindClose(rec);
@@ -953,9 +955,9 @@ void FilesTest::pathForms()
         QCOMPARE(result, kPathNotFound);
         return;
     }
-    QCOMPARE(host.value_or("<none>"), hostPath);
+    QCOMPARE(host ? host->keptText() : QStringLiteral("<none>"), hostPath);
     QCOMPARE(result, 0);
-    QCOMPARE(rec.HostPath, hostPath);
+    QCOMPARE(rec.FoundAt.keptText(), hostPath);
 }
 
 void FilesTest::relativeWinePrefix()
@@ -1183,6 +1185,51 @@ void FilesTest::aChangeDuringARunProvesNothing()
     watch.run("round", work);
     QCOMPARE(found, QStringList());
     QVERIFY(!watch.holds("round"));
+    watch.run("round", work);
+    QCOMPARE(found, QStringList{"Copy.exe"});
+}
+
+void FilesTest::onlyTheNextPartOnTheWayCounts_data()
+{
+    QTest::addColumn<QString>("place"); // below the temporary folder; "..": the folder holding it
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("holds");
+    for (const char *place : {"..", ".", "drive_c"}) {
+        QTest::addRow("a folder made and removed in %s", place) << place << "folder" << true;
+        QTest::addRow("a file made and removed in %s", place) << place << "file" << true;
+    }
+    QTest::newRow("the next part renamed and back") << "drive_c"
+                                                    << "next part" << false;
+}
+
+// The folders on the way to what a run read are passed through by one name
+// each: names made and removed beside it there, as other programs do in the
+// temporary folder all the time, prove the run still holds; the next part
+// itself moved away and back does not.
+void FilesTest::onlyTheNextPartOnTheWayCounts()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, change);
+    QFETCH(bool, holds);
+    const QString folder = c("OnTheWay");
+    QVERIFY(writeFile(folder + QStringLiteral("/Copy.exe")));
+    QVERIFY(settle(folder));
+    ReadWatch watch;
+    QStringList found;
+    const auto work = [&] { found = namesFound(QStringLiteral("C:\\OnTheWay\\copy.exe")); };
+    watch.run("round", work);
+    watch.run("round", work);
+    QVERIFY(watch.holds("round"));
+
+    const QString at = QDir::cleanPath(m_root + QLatin1Char('/') + place);
+    const QString beside = at + QStringLiteral("/besides-%1").arg(QCoreApplication::applicationPid());
+    if (change == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(beside) && QDir().rmdir(beside));
+    else if (change == QLatin1String("file"))
+        QVERIFY(writeFile(beside) && QFile::remove(beside));
+    else
+        QVERIFY(QDir().rename(folder, beside) && QDir().rename(beside, folder));
+    QCOMPARE(watch.holds("round"), holds);
     watch.run("round", work);
     QCOMPARE(found, QStringList{"Copy.exe"});
 }

@@ -28,7 +28,9 @@ void FixtureTest::aSecondFixtureSeesNothingOfTheFirst()
         firstRoot = first.root();
         first.start();
         platform::shellSeams().requested = [](const platform::ShellFileRequest &) {};
-        platform::shellSeams().moveEntry = [](const QString &, const QString &) { return 0; };
+        platform::shellSeams().moveEntry = [](const platform::HostPath &, const platform::HostPath &) {
+            return platform::FileError();
+        };
         platform::shellSeams().blockCopied = [] {};
         platform::services().locale = QLocale(QLocale::English, QLocale::UnitedStates);
         platform::services().trayAvailable = [] { return false; };
@@ -54,7 +56,10 @@ void FixtureTest::aSecondFixtureSeesNothingOfTheFirst()
     QCOMPARE(s.locale, QLocale(QLocale::Russian, QLocale::Russia));
     QVERIFY(s.trayAvailable && s.trayAvailable());
     // Its drives, its program folder and the current folder are its own.
-    QVERIFY(platform::hostPathOf(QStringLiteral("C:\\Windows")).value_or(QString()).startsWith(second.root()));
+    QVERIFY(platform::hostPathOf(QStringLiteral("C:\\Windows"))
+                .value_or(platform::HostPath())
+                .keptText()
+                .startsWith(second.root()));
     QCOMPARE(s.programFolder, second.programFolder());
     QCOMPARE(QDir::currentPath(), second.currentFolder());
     second.start();

@@ -6,7 +6,7 @@
 #include "fixture.h"
 
 #include "monitor/monitor.h"
-#include "platform/detectionlist.h"
+#include "detection/detectionlist.h"
 #include "platform/files.h"
 
 #include <QFile>
@@ -18,12 +18,12 @@ namespace {
 // through the program's file search, so the round's watch sees what it read.
 class FakeView : public monitor::MonitorView {
 public:
-    platform::DetectionList list;
+    detection::DetectionList list;
     QStringList patterns;
     QByteArray inputs = "C:\\Folder";
     int probes = 0;
 
-    platform::DetectionList &detections() override { return list; }
+    detection::DetectionList &detections() override { return list; }
     QStringList shownRows() const override { return list.names(); }
     int selectedRow() const override { return -1; }
     QByteArray roundInputs() const override { return inputs; }
@@ -51,7 +51,7 @@ public:
 };
 
 // Each find as "name at place".
-QStringList finds(const platform::DetectionList &list)
+QStringList finds(const detection::DetectionList &list)
 {
     QStringList out;
     for (int i = 0; i < list.count(); ++i)

@@ -347,7 +347,7 @@ void ProbeTest::listWithoutWindows()
     const QString onD = canonical(fixture.createOnDrive('D', QStringLiteral("Host.exe")));
     fixture.createOnDrive('D', QStringLiteral("Copy.exe"));
 
-    platform::DetectionList list;
+    detection::DetectionList list;
     scanning::probe(list, QStringLiteral("C:\\Copy.exe"));
     scanning::probe(list, QStringLiteral("C:\\Copy.exe"));
     scanning::probe(list, QStringLiteral("d:\\host.EXE"));

@@ -43,8 +43,8 @@ QByteArray fileBytes(const QString &hostPath)
 
 QString expectedCreateError(const QString &programPath, const QString &reason)
 {
-    const std::optional<QString> host = platform::hostPathOf(programPath);
-    return QStringLiteral("Cannot create file \"%1\". %2.").arg(host.value_or(programPath), reason);
+    const std::optional<platform::HostPath> host = platform::hostPathOf(programPath);
+    return QStringLiteral("Cannot create file \"%1\". %2.").arg(host ? host->keptText() : programPath, reason);
 }
 
 void appendAll(const QStringList &entries)

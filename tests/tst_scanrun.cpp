@@ -4,7 +4,7 @@
 
 #include "fixture.h"
 
-#include "platform/detectionlist.h"
+#include "detection/detectionlist.h"
 #include "platform/timestamps.h"
 #include "scanning/scanclock.h"
 
@@ -24,7 +24,7 @@ public:
     QMap<Command, bool> enabled;
     bool lampsDark = false, logButton = false, info = false, folderScan = false;
     QStringList logged;
-    platform::DetectionList list;
+    detection::DetectionList list;
     QString folder;
 
     int position() const override { return at; }
@@ -43,7 +43,7 @@ public:
     bool logButtonShown() const override { return logButton; }
     void showLogButton(bool on) override { logButton = on; }
     void log(const QString &entry) override { logged << entry; }
-    platform::DetectionList &detections() override { return list; }
+    detection::DetectionList &detections() override { return list; }
     int selectedRow() const override { return -1; }
     bool infoOffered() const override { return info; }
     void offerInfo(bool on) override { info = on; }

@@ -6,7 +6,7 @@
 
 #include "platform/files.h"
 #include "platform/services.h"
-#include "platform/detectionlist.h"
+#include "detection/detectionlist.h"
 #include "windows/patterns.h"
 #include "windows/mainwindow.h"
 
@@ -22,7 +22,7 @@ void Monitor::runRound()
     // nothing new to look at and need not wake for it.
     const QStringList before = m_view->shownRows();
     const int selectedBefore = m_view->selectedRow();
-    platform::DetectionList &list = m_view->detections();
+    detection::DetectionList &list = m_view->detections();
     list.clear();
     // While nothing the last round read can have changed, this round would
     // find the same, so it takes that without reading the disk again.
@@ -84,7 +84,7 @@ namespace {
 class FormView : public MonitorView {
 public:
     explicit FormView(TForm1 &form) : m_form(form) {}
-    platform::DetectionList &detections() override { return m_form.Detections(); }
+    detection::DetectionList &detections() override { return m_form.Detections(); }
     QStringList shownRows() const override { return m_form.Viruses1->items(); }
     int selectedRow() const override { return m_form.Viruses1->selectedIndex(); }
     QByteArray roundInputs() const override;

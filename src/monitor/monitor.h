@@ -16,7 +16,7 @@
 #include <vector>
 
 class TForm1;
-namespace platform {
+namespace detection {
 class DetectionList;
 }
 
@@ -31,7 +31,7 @@ public:
     virtual ~MonitorView() = default;
 
     // The list a round fills.
-    virtual platform::DetectionList &detections() = 0;
+    virtual detection::DetectionList &detections() = 0;
     // The rows the list shows and the one selected: a round that changes
     // neither wakes no poller.
     virtual QStringList shownRows() const = 0;

@@ -82,8 +82,10 @@ std::optional<QString> DesktopDialogs::saveFile(QWidget *owner, const SaveFileRe
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (!m_startFolder.isEmpty())
         dialog.setDirectory(m_startFolder);
-    if (!request.fileName.isEmpty())
-        dialog.selectFile(hostPathOf(request.fileName).value_or(request.fileName));
+    if (!request.fileName.isEmpty()) {
+        const std::optional<HostPath> host = hostPathOf(request.fileName);
+        dialog.selectFile(host ? host->keptText() : request.fileName);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QString chosen = dialog.selectedFiles().constFirst();

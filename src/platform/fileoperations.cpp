@@ -231,7 +231,7 @@ FileError copyWhole(const Bytes &from, const Bytes &to, Progress &progress, stru
     ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
 
     ReplacingWriter copy;
-    if (const FileError error = copy.open(hostText(to)))
+    if (const FileError error = copy.open(HostPath::fromBytes(to)))
         return error;
     if (const FileError error = copy.copyMarksFrom(in))
         return error;
@@ -308,7 +308,7 @@ FileError removeCopiedSource(const Bytes &from, const struct stat &copied)
         return FileError::sourceChanged();
     }
     if (shellSeams().removingSource)
-        shellSeams().removingSource(hostText(from));
+        shellSeams().removingSource(HostPath::fromBytes(from));
     if (::unlink(aside.constData()) != 0) {
         const FileError removal = FileError::fromErrno();
         detail::renameNoReplace(aside, from);
@@ -319,8 +319,9 @@ FileError removeCopiedSource(const Bytes &from, const struct stat &copied)
 
 FileError moveEntry(const Bytes &from, const Bytes &to, Progress &progress)
 {
-    const FileError error(shellSeams().moveEntry ? shellSeams().moveEntry(hostText(from), hostText(to))
-                                                 : detail::renameNoReplace(from, to));
+    const FileError error = shellSeams().moveEntry
+                                ? shellSeams().moveEntry(HostPath::fromBytes(from), HostPath::fromBytes(to))
+                                : FileError(detail::renameNoReplace(from, to));
     if (error != FileError(EXDEV))
         return error;
     // Another file system: a whole copy first, the source goes last, and
@@ -340,10 +341,10 @@ FileError moveEntry(const Bytes &from, const Bytes &to, Progress &progress)
 // The host path a name of a list stands for, as bytes.
 std::optional<Bytes> hostOf(const QString &name)
 {
-    const std::optional<QString> host = hostPathOf(name);
+    const std::optional<HostPath> host = hostPathOf(name);
     if (!host)
         return std::nullopt;
-    return hostBytes(*host);
+    return host->bytes();
 }
 
 qint64 sizeOf(const Bytes &host)
@@ -364,15 +365,14 @@ int renameFile(ShellFileRequest &request, const QStringList &from, const QString
         return kShellNotFound;
     }
     if (!detail::reachedWithoutLinks(parentOf(*source))) {
-        tell(request,
-             QStringLiteral("Не удается переименовать файл %1: %2.").arg(quoted(from.first()), shellReasonText(ELOOP)));
+        tell(request, QStringLiteral("Не удается переименовать файл %1: %2.")
+                          .arg(quoted(from.first()), FileError(ELOOP).shellText()));
         return kShellFailed;
     }
     std::optional<Bytes> target = hostOf(to.first());
     if (!target) {
-        tell(
-            request,
-            QStringLiteral("Не удается переименовать файл %1: %2.").arg(quoted(from.first()), shellReasonText(EINVAL)));
+        tell(request, QStringLiteral("Не удается переименовать файл %1: %2.")
+                          .arg(quoted(from.first()), FileError(EINVAL).shellText()));
         return kShellFailed;
     }
     if (present(*target)) {
@@ -415,7 +415,8 @@ int gatherSources(ShellFileRequest &request, const QString &verb, const QStringL
             continue;
         if (!detail::reachedWithoutLinks(parentOf(*host))) {
             // A folder on the way became a link: not the file that was meant.
-            tell(request, QStringLiteral("Не удается %1 файл %2: %3.").arg(verb, quoted(name), shellReasonText(ELOOP)));
+            tell(request,
+                 QStringLiteral("Не удается %1 файл %2: %3.").arg(verb, quoted(name), FileError(ELOOP).shellText()));
             ++refused;
             continue;
         }
@@ -439,11 +440,11 @@ int prepareDestination(ShellFileRequest &request, const QString &verb, const QSt
 {
     // Each of its folders by the very name the request gives: one that
     // differs in letter case is someone else's.
-    const std::optional<QString> exact = exactHostPathOf(destinationName);
-    const std::optional<Bytes> host = exact ? std::optional<Bytes>(hostBytes(*exact)) : std::nullopt;
+    const std::optional<HostPath> exact = exactHostPathOf(destinationName);
+    const std::optional<Bytes> host = exact ? std::optional<Bytes>(exact->bytes()) : std::nullopt;
     if (!host) {
-        tell(request,
-             QStringLiteral("Не удается создать папку %1: %2.").arg(quoted(destinationName), shellReasonText(EINVAL)));
+        tell(request, QStringLiteral("Не удается создать папку %1: %2.")
+                          .arg(quoted(destinationName), FileError(EINVAL).shellText()));
         return kShellFailed;
     }
     destination = *host;
@@ -451,9 +452,8 @@ int prepareDestination(ShellFileRequest &request, const QString &verb, const QSt
     const bool folderThere = ::lstat(destination.constData(), &folder) == 0;
     if (folderThere && S_ISLNK(folder.st_mode)) {
         // Nothing is put anywhere through a link.
-        tell(
-            request,
-            QStringLiteral("Не удается %1 файлы в %2: %3.").arg(verb, quoted(destinationName), shellReasonText(ELOOP)));
+        tell(request, QStringLiteral("Не удается %1 файлы в %2: %3.")
+                          .arg(verb, quoted(destinationName), FileError(ELOOP).shellText()));
         return kShellFailed;
     }
     if (folderThere && !S_ISDIR(folder.st_mode)) {

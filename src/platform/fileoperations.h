@@ -11,6 +11,7 @@
 // current folder at the moment of the call.
 
 #include "platform/errortexts.h"
+#include "platform/files/handles.h"
 
 #include <QString>
 #include <QStringList>
@@ -68,14 +69,14 @@ QStringList namesOfList(const char *list);
 struct ShellSeams {
     // Sees every request as it comes in.
     std::function<void(const ShellFileRequest &)> requested;
-    // Stands in for moving an entry within one file system: returns 0 or an
-    // errno value (EXDEV sends the move the cross-file-system way).
-    std::function<int(const QString &fromHost, const QString &toHost)> moveEntry;
+    // Stands in for moving an entry within one file system (EXDEV sends the
+    // move the cross-file-system way).
+    std::function<FileError(const HostPath &from, const HostPath &to)> moveEntry;
     // Runs after each block that a copy wrote.
     std::function<void()> blockCopied;
     // Runs when the source of a move to another file system has been
     // checked and is about to go.
-    std::function<void(const QString &sourceHost)> removingSource;
+    std::function<void(const HostPath &source)> removingSource;
 };
 ShellSeams &shellSeams();
 

@@ -35,16 +35,16 @@ void settleFolders()
     if (!runsInstalled())
         return;
     const QString folder = perUserFolder();
-    const auto fail = [&](int errorNumber) {
-        throw Error(QStringLiteral("Cannot create folder \"%1\". %2").arg(folder, systemErrorText(errorNumber)));
+    const auto fail = [&](FileError error) {
+        throw Error(QStringLiteral("Cannot create folder \"%1\". %2").arg(folder, error.text()));
     };
     errno = 0;
     if (!QDir().mkpath(folder))
-        fail(errno ? errno : EACCES);
+        fail(FileError(errno ? errno : EACCES));
     if (!QFileInfo(folder).isWritable())
-        fail(EACCES);
+        fail(FileError(EACCES));
     if (!QDir::setCurrent(folder))
-        fail(errno ? errno : ENOENT);
+        fail(FileError(errno ? errno : ENOENT));
     services().programFolder = folder;
 }
 

@@ -4,7 +4,7 @@
 
 #include "scanning/scanclock.h"
 
-#include "platform/detectionlist.h"
+#include "detection/detectionlist.h"
 #include "platform/dialogs.h"
 #include "platform/services.h"
 #include "platform/timestamps.h"
@@ -133,7 +133,7 @@ void ScanClock::followFolder()
 // The refresh step: runs from start to exit, scan or no scan.
 void ScanClock::refresh()
 {
-    const platform::DetectionList &detections = m_view->detections();
+    const detection::DetectionList &detections = m_view->detections();
     const bool anyDetection = detections.count() > 0;
     if (m_view->infoOffered() != anyDetection)
         m_view->offerInfo(anyDetection);
@@ -253,7 +253,7 @@ public:
     bool logButtonShown() const override { return !m_form.LogButton->isHidden(); }
     void showLogButton(bool on) override { m_form.LogButton->setVisible(on); }
     void log(const QString &entry) override { LogF->Log().append(entry); }
-    platform::DetectionList &detections() override { return m_form.Detections(); }
+    detection::DetectionList &detections() override { return m_form.Detections(); }
     int selectedRow() const override { return m_form.Viruses1->selectedIndex(); }
     bool infoOffered() const override { return m_form.InfoVirus->isEnabled(); }
     void offerInfo(bool on) override { m_form.InfoVirus->setEnabled(on); }

@@ -13,7 +13,7 @@
 
 class QWidget;
 class TForm1;
-namespace platform {
+namespace detection {
 class DetectionList;
 }
 
@@ -51,7 +51,7 @@ public:
     virtual void showLogButton(bool on) = 0;
     virtual void log(const QString &entry) = 0;
 
-    virtual platform::DetectionList &detections() = 0;
+    virtual detection::DetectionList &detections() = 0;
     virtual int selectedRow() const = 0;
     virtual bool infoOffered() const = 0;
     virtual void offerInfo(bool on) = 0;

@@ -7,7 +7,7 @@
 #include "platform/files.h"
 #include "platform/dialogs.h"
 #include "platform/services.h"
-#include "platform/detectionlist.h"
+#include "detection/detectionlist.h"
 #include "windows/globals.h"
 #include "windows/mainwindow.h"
 
@@ -31,7 +31,7 @@ void deleteAsFile(const FolderHandle &folder, const FolderEntry &rec, const QStr
         marks = folder.marksOf(rec.name);
         folder.setAttributes(rec.name, faArchive);
     }
-    if (folder.deleteFile(rec.name) == 0)
+    if (!folder.deleteFile(rec.name))
         return;
     folder.restoreMarks(rec.name, marks);
     tellNotDeleted(full);
@@ -61,7 +61,7 @@ void deleteWithin(const FolderHandle &folder, const QString &path)
             continue;
         }
         FolderHandle sub;
-        if (folder.openChild(rec.name, sub) == 0) {
+        if (!folder.openChild(rec.name, sub)) {
             deleteWithin(sub, full);
             sub = FolderHandle();
             folder.removeFolder(rec.name);
@@ -77,14 +77,14 @@ bool DeleteFolderTree(const HostPath &folder)
 {
     const HostPath parent = folder.parent();
     FolderHandle above;
-    if (above.open(parent) != 0)
+    if (above.open(parent))
         return entryKindOf(folder) != EntryKind::Folder;
     if (above.isMountPoint(folder.name())) {
         tellNotDeleted(folder.windowsText());
         return false;
     }
     FolderHandle own;
-    if (above.openChild(folder.name(), own) == 0) {
+    if (!above.openChild(folder.name(), own)) {
         deleteWithin(own, folder.windowsText());
         own = FolderHandle();
         // The folder itself goes last.
@@ -95,10 +95,10 @@ bool DeleteFolderTree(const HostPath &folder)
 
 bool DeleteFolderTree(const QString &path)
 {
-    const std::optional<QString> host = hostPathOf(path);
+    const std::optional<HostPath> host = hostPathOf(path);
     if (!host)
         return true;
-    return DeleteFolderTree(HostPath::fromKept(*host));
+    return DeleteFolderTree(*host);
 }
 
 namespace treatment {
@@ -110,7 +110,7 @@ bool deleteFoundFile(const HostPath &found)
     // By its exact bytes, through the folder that holds it: a name resolved
     // again may name another file.
     FolderHandle folder;
-    if (folder.open(found.parent()) != 0)
+    if (folder.open(found.parent()))
         return false;
     const QByteArray name = found.name();
     switch (folder.kindOf(name)) {
@@ -121,7 +121,7 @@ bool deleteFoundFile(const HostPath &found)
     case EntryKind::Link:
     case EntryKind::Special:
         // A link goes, never what it leads to.
-        return folder.deleteFile(name) == 0 && folder.kindOf(name) == EntryKind::Missing;
+        return !folder.deleteFile(name) && folder.kindOf(name) == EntryKind::Missing;
     case EntryKind::File:
         break;
     }
@@ -130,13 +130,13 @@ bool deleteFoundFile(const HostPath &found)
     if (folder.isMountPoint(name))
         return false;
     if (folder.linkCountOf(name) > 1)
-        return folder.deleteFile(name) == 0;
+        return !folder.deleteFile(name);
     EntryMarks marks;
     if (folder.attributesOf(name) != faArchive) {
         marks = folder.marksOf(name);
         folder.setAttributes(name, faArchive);
     }
-    if (folder.deleteFile(name) == 0)
+    if (!folder.deleteFile(name))
         return true;
     // It stays: then as it was found.
     folder.restoreMarks(name, marks);
@@ -147,7 +147,7 @@ bool deleteFoundFile(const HostPath &found)
 
 void treatment::Treatments::deleteSelected()
 {
-    DetectionList &detections = m_view->detections();
+    detection::DetectionList &detections = m_view->detections();
     const int row = m_view->selectedRow();
     if (row < 0 || row >= detections.count())
         return;

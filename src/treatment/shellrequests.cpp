@@ -82,7 +82,7 @@ void treatment::Treatments::quarantineSelected()
     // The last level too, while there is something to move into it: when it
     // cannot be made, the reason is told as for the two above.
     FolderHandle foundIn;
-    if (foundIn.open(found.parent()) == 0 && foundIn.kindOf(found.name()) != EntryKind::Missing)
+    if (!foundIn.open(found.parent()) && foundIn.kindOf(found.name()) != EntryKind::Missing)
         makeOwnFolder(ar1.child("File1.vir"));
     else
         requireOwnFolder(ar1.child("File1.vir"));

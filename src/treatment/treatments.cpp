@@ -2,7 +2,7 @@
 
 #include "treatment/treatments.h"
 
-#include "platform/detectionlist.h"
+#include "detection/detectionlist.h"
 #include "windows/mainwindow.h"
 
 #include <QLabel>
@@ -16,7 +16,7 @@ Treatments::Treatments(std::unique_ptr<TreatmentView> view, QObject *parent) : Q
 platform::HostPath Treatments::selectedFoundAt() const
 {
     const int row = m_view->selectedRow();
-    const platform::DetectionList &list = m_view->detections();
+    const detection::DetectionList &list = m_view->detections();
     if (row < 0 || row >= list.count())
         return {};
     return list.foundAt(row);
@@ -28,7 +28,7 @@ namespace {
 class FormView : public TreatmentView {
 public:
     explicit FormView(TForm1 &form) : m_form(form) {}
-    platform::DetectionList &detections() override { return m_form.Detections(); }
+    detection::DetectionList &detections() override { return m_form.Detections(); }
     int selectedRow() const override { return m_form.Viruses1->selectedIndex(); }
     bool threatNameShown() const override { return !m_form.VirusName->text().isEmpty(); }
     QWidget *owner() override { return &m_form; }

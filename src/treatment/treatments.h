@@ -12,7 +12,7 @@
 
 class QWidget;
 class TForm1;
-namespace platform {
+namespace detection {
 class DetectionList;
 }
 
@@ -26,7 +26,7 @@ public:
     TreatmentView &operator=(const TreatmentView &) = delete;
     virtual ~TreatmentView() = default;
 
-    virtual platform::DetectionList &detections() = 0;
+    virtual detection::DetectionList &detections() = 0;
     // The row selected in the list, -1 for none.
     virtual int selectedRow() const = 0;
     // Whether a threat name is shown beside the list.

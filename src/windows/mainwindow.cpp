@@ -92,7 +92,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     setCentralWidget(takeCentralWidget());
 
     // Made after the list box, so it goes after it.
-    m_detections = new platform::DetectionList(this);
+    m_detections = new detection::DetectionList(this);
     Viruses1->display(m_detections);
     buildTray();
 }

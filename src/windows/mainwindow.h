@@ -4,6 +4,7 @@
 // Every command of the program is a handler of one of the four windows;
 // handlers reach the controls of any window through the global instances.
 
+#include "detection/detectionlist.h"
 #include "platform/timers.h"
 
 #include "ui_mainwindow.h"
@@ -66,7 +67,7 @@ public:
     bool applicationHidden() const { return m_hidden; }
 
     // The detection list, shown by Viruses1.
-    platform::DetectionList &Detections() const { return *m_detections; }
+    detection::DetectionList &Detections() const { return *m_detections; }
 
     // --- Scanning: patterns and probe
     void ProbePattern(const QString &pattern);
@@ -148,7 +149,7 @@ private:
     void buildTray();
     void buildTimers();
 
-    platform::DetectionList *m_detections = nullptr;
+    detection::DetectionList *m_detections = nullptr;
     bool m_hidden = false;
     bool m_centred = false;
     // The state the window comes back in from the notification area.

@@ -214,7 +214,7 @@ bool CreateOwnDir(const QString &path)
 bool CreateOwnDir(const HostPath &folder)
 {
     // Never one made behind a link that stands for a level above it.
-    if (folder.isEmpty() || ownFolderError(folder.parent()) != 0)
+    if (folder.isEmpty() || ownFolderError(folder.parent()))
         return false;
     return ::mkdir(folder.c_str(), 0777) == 0;
 }
@@ -244,14 +244,13 @@ void requireOwnFolder(const HostPath &path)
 void makeOwnFolder(const HostPath &folder)
 {
     requireOwnFolder(folder);
-    if (ownFolderError(folder) == 0)
+    if (!ownFolderError(folder))
         return;
-    int error = ownFolderError(folder.parent());
-    if (error == 0 && ::mkdir(folder.c_str(), 0777) != 0)
-        error = errno;
-    if (error != 0)
-        throw Error(QStringLiteral("Cannot create folder \"%1\". %2")
-                        .arg(shownText(folder.keptText()), systemErrorText(error)));
+    FileError error = ownFolderError(folder.parent());
+    if (!error && ::mkdir(folder.c_str(), 0777) != 0)
+        error = FileError::fromErrno();
+    if (error)
+        throw Error(QStringLiteral("Cannot create folder \"%1\". %2").arg(shownText(folder.keptText()), error.text()));
 }
 
 bool DirectoryExists(const QString &path)

@@ -198,7 +198,9 @@ EntryKind entryKindOf(const HostPath &path)
     return kindOfStat(st);
 }
 
-int ownFolderError(const HostPath &folder)
+namespace {
+
+int ownFolderErrno(const HostPath &folder)
 {
     if (folder.isEmpty())
         return ENOENT;
@@ -234,6 +236,13 @@ int ownFolderError(const HostPath &folder)
     return 0;
 }
 
+} // namespace
+
+FileError ownFolderError(const HostPath &folder)
+{
+    return FileError(ownFolderErrno(folder));
+}
+
 FolderHandle::~FolderHandle()
 {
     if (m_fd >= 0)
@@ -259,14 +268,14 @@ FolderHandle &FolderHandle::operator=(FolderHandle &&other) noexcept
     return *this;
 }
 
-int FolderHandle::open(const HostPath &path)
+FileError FolderHandle::open(const HostPath &path)
 {
     *this = FolderHandle();
     if (path.isEmpty())
-        return ENOENT;
+        return FileError(ENOENT);
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return errno;
+        return FileError::fromErrno();
     m_fd = fd;
     m_path = path;
     // Where the folder opened really is: a link that stands for one of the
@@ -277,21 +286,21 @@ int FolderHandle::open(const HostPath &path)
             ::readlink(("/proc/self/fd/" + Bytes::number(fd)).constData(), real.data(), size_t(real.size()));
         if (n > 0 && real.left(n) != path.bytes()) {
             *this = FolderHandle();
-            return ELOOP;
+            return FileError(ELOOP);
         }
     }
-    return 0;
+    return {};
 }
 
-int FolderHandle::openChild(QByteArrayView name, FolderHandle &child) const
+FileError FolderHandle::openChild(QByteArrayView name, FolderHandle &child) const
 {
     child = FolderHandle();
     const int fd = ::openat(m_fd, name.toByteArray().constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return errno;
+        return FileError::fromErrno();
     child.m_fd = fd;
     child.m_path = m_path.child(name);
-    return 0;
+    return {};
 }
 
 std::vector<FolderEntry> FolderHandle::entries() const
@@ -341,13 +350,13 @@ nlink_t FolderHandle::linkCountOf(QByteArrayView name) const
     return st.st_nlink;
 }
 
-int FolderHandle::setAttributes(QByteArrayView name, int attr) const
+FileError FolderHandle::setAttributes(QByteArrayView name, int attr) const
 {
     // The entry itself, held while it is changed: never what a link that
     // took its place meanwhile leads to.
     const int fd = ::openat(m_fd, name.toByteArray().constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return errno;
+        return FileError::fromErrno();
     struct stat st;
     int error = 0;
     if (::fstat(fd, &st) != 0) {
@@ -362,24 +371,24 @@ int FolderHandle::setAttributes(QByteArrayView name, int attr) const
         error = detail::setAttributesOf("/proc/self/fd/" + Bytes::number(fd), st, name.startsWith('.'), attr);
     }
     ::close(fd);
-    return error;
+    return FileError(error);
 }
 
-int FolderHandle::deleteFile(QByteArrayView name) const
+FileError FolderHandle::deleteFile(QByteArrayView name) const
 {
     struct stat st;
     if (!statAt(m_fd, name, st))
-        return errno;
+        return FileError::fromErrno();
     if (S_ISDIR(st.st_mode))
-        return EISDIR;
+        return FileError(EISDIR);
     if (S_ISREG(st.st_mode) && st.st_nlink == 1 && detail::isReadOnly(st))
-        return EACCES;
-    return ::unlinkat(m_fd, name.toByteArray().constData(), 0) == 0 ? 0 : errno;
+        return FileError(EACCES);
+    return ::unlinkat(m_fd, name.toByteArray().constData(), 0) == 0 ? FileError() : FileError::fromErrno();
 }
 
-int FolderHandle::removeFolder(QByteArrayView name) const
+FileError FolderHandle::removeFolder(QByteArrayView name) const
 {
-    return ::unlinkat(m_fd, name.toByteArray().constData(), AT_REMOVEDIR) == 0 ? 0 : errno;
+    return ::unlinkat(m_fd, name.toByteArray().constData(), AT_REMOVEDIR) == 0 ? FileError() : FileError::fromErrno();
 }
 
 bool FolderHandle::isMountPoint(QByteArrayView name) const
@@ -422,13 +431,13 @@ EntryMarks FolderHandle::marksOf(QByteArrayView name) const
     return marks;
 }
 
-int FolderHandle::restoreMarks(QByteArrayView name, const EntryMarks &marks) const
+FileError FolderHandle::restoreMarks(QByteArrayView name, const EntryMarks &marks) const
 {
     if (!marks.known)
-        return 0;
+        return {};
     const int fd = ::openat(m_fd, name.toByteArray().constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return errno;
+        return FileError::fromErrno();
     const Bytes inode = "/proc/self/fd/" + Bytes::number(fd);
     int error = 0;
     struct stat st;
@@ -450,7 +459,7 @@ int FolderHandle::restoreMarks(QByteArrayView name, const EntryMarks &marks) con
             error = errno;
     }
     ::close(fd);
-    return error;
+    return FileError(error);
 }
 
 int FolderHandle::openForReading(QByteArrayView name) const
@@ -496,7 +505,7 @@ namespace platform::detail {
 bool reachedWithoutLinks(const Bytes &folder)
 {
     FolderHandle handle;
-    return handle.open(HostPath::fromBytes(folder)) == 0;
+    return !handle.open(HostPath::fromBytes(folder));
 }
 
 int renameNoReplace(const Bytes &from, const Bytes &to)

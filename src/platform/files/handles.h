@@ -9,6 +9,8 @@
 // and each is examined and removed relative to the handle of the folder
 // that holds it, so that a link planted midway is never gone through.
 
+#include "platform/errortexts.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -59,10 +61,10 @@ EntryKind entryKindOf(const HostPath &path);
 // Whether `folder`, one the program keeps for itself, is a real folder at
 // every level below the place it lives in: the program folder or the
 // current folder, the nearer one that holds it; a folder in neither is
-// looked at alone. 0, ELOOP for a level that is a link (a link planted above
-// a folder sends everything under it elsewhere just as well), ENOTDIR for
-// one that is no folder, or the errno of a level that is not there.
-int ownFolderError(const HostPath &folder);
+// looked at alone. None, ELOOP for a level that is a link (a link planted
+// above a folder sends everything under it elsewhere just as well), ENOTDIR
+// for one that is no folder, or the errno of a level that is not there.
+FileError ownFolderError(const HostPath &folder);
 
 // The marks of an entry exactly as they stand: its permissions and its DOS
 // attribute as stored (or that it has none), so that what stays after a
@@ -88,11 +90,11 @@ public:
     FolderHandle(const FolderHandle &) = delete;
     FolderHandle &operator=(const FolderHandle &) = delete;
 
-    // 0 or an errno value: ELOOP when any part of the path is a link (the
-    // path a search found is free of them), ENOTDIR when it is no folder.
-    int open(const HostPath &path);
+    // ELOOP when any part of the path is a link (the path a search found is
+    // free of them), ENOTDIR when it is no folder.
+    FileError open(const HostPath &path);
     // A subfolder entered through this handle, never through a link.
-    int openChild(QByteArrayView name, FolderHandle &child) const;
+    FileError openChild(QByteArrayView name, FolderHandle &child) const;
     bool isOpen() const { return m_fd >= 0; }
     const HostPath &path() const { return m_path; }
 
@@ -104,14 +106,14 @@ public:
     // The number of names of a file (1 for folders, links and missing ones).
     nlink_t linkCountOf(QByteArrayView name) const;
     // Sets read-only, hidden and system of a file or folder entry; a link
-    // keeps none of its own. 0 or an errno value.
-    int setAttributes(QByteArrayView name, int attr) const;
+    // keeps none of its own.
+    FileError setAttributes(QByteArrayView name, int attr) const;
     // Removes a file or link entry (never what a link leads to); a
     // read-only file stays, as on the desktop, unless it has other names,
-    // whose marks it shares. 0 or an errno value.
-    int deleteFile(QByteArrayView name) const;
-    // Removes an empty subfolder. 0 or an errno value.
-    int removeFolder(QByteArrayView name) const;
+    // whose marks it shares.
+    FileError deleteFile(QByteArrayView name) const;
+    // Removes an empty subfolder.
+    FileError removeFolder(QByteArrayView name) const;
 
     // Whether the entry is where another mount starts: another device, or
     // the same file system bound here from elsewhere. Nothing in it belongs
@@ -119,7 +121,7 @@ public:
     bool isMountPoint(QByteArrayView name) const;
     // The marks of a file or folder entry, and the same put back.
     EntryMarks marksOf(QByteArrayView name) const;
-    int restoreMarks(QByteArrayView name, const EntryMarks &marks) const;
+    FileError restoreMarks(QByteArrayView name, const EntryMarks &marks) const;
     // Opens a regular file of this folder for reading, never through a link
     // and never waiting on it: the descriptor, or -1 with errno set (ENOENT
     // for a link, ENXIO for a FIFO, device or socket, or a file the kernel

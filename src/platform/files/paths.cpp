@@ -577,15 +577,15 @@ Resolved resolve(const QString &path)
 
 } // namespace detail
 
-std::optional<QString> hostPathOf(const QString &path)
+std::optional<HostPath> hostPathOf(const QString &path)
 {
     const detail::Resolved resolved = detail::resolve(path);
     if (resolved.error)
         return std::nullopt;
-    return hostText(resolved.host);
+    return HostPath::fromBytes(resolved.host);
 }
 
-std::optional<QString> exactHostPathOf(const QString &path)
+std::optional<HostPath> exactHostPathOf(const QString &path)
 {
     const detail::Location location = detail::locate(path);
     if (location.error)
@@ -593,7 +593,7 @@ std::optional<QString> exactHostPathOf(const QString &path)
     detail::Bytes host = location.root;
     for (const QString &part : location.parts)
         host = detail::join(host, hostBytes(part));
-    return hostText(host);
+    return HostPath::fromBytes(host);
 }
 
 QString windowsPathOf(const QString &hostPath)

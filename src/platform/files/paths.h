@@ -19,6 +19,7 @@
 // U+DC00 + byte. Names compare without regard to letter case.
 
 #include "platform/errortexts.h"
+#include "platform/files/handles.h"
 
 #include <QByteArray>
 #include <QString>
@@ -37,12 +38,12 @@ QString shownText(QStringView text);
 // letter case stored on disk and missing parts as written; nullopt when the
 // drive does not exist, the place is a network one, or the text holds
 // characters no file name may hold.
-std::optional<QString> hostPathOf(const QString &path);
+std::optional<HostPath> hostPathOf(const QString &path);
 
 // The same with every part below the drive or the current folder taken as
 // written, never matched to a stored name that differs in letter case: for
 // a place the program makes and keeps for itself.
-std::optional<QString> exactHostPathOf(const QString &path);
+std::optional<HostPath> exactHostPathOf(const QString &path);
 
 // The text the program would use for a host path: "C:\Data" for a path inside
 // a mapped drive (a drive root gives "C:\"; the drive with the most specific

@@ -32,7 +32,7 @@ int FindFirst(const QString &path, int attr, TSearchRec &rec)
 {
     FindClose(rec);
     rec.Name.clear();
-    rec.HostPath.clear();
+    rec.FoundAt = HostPath();
     rec.Attr = 0;
     rec.Size = 0;
     rec.Time = QDateTime();
@@ -85,7 +85,7 @@ int FindNext(TSearchRec &rec)
         if (!detail::lstatHost(host, st))
             continue;
         rec.Name = hostText(name);
-        rec.HostPath = hostText(host);
+        rec.FoundAt = HostPath::fromBytes(host);
         rec.Attr = attr;
         rec.Size = S_ISREG(st.st_mode) ? qint64(st.st_size) : 0;
         rec.Time = QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);

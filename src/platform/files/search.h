@@ -1,6 +1,8 @@
 #pragma once
 // Find first / next / close over the host.
 
+#include "platform/files/handles.h"
+
 #include <QDateTime>
 #include <QString>
 #include <memory>
@@ -17,7 +19,7 @@ struct TSearchRec {
     int Attr = 0;
     qint64 Size = 0;
     QDateTime Time;
-    QString HostPath;
+    HostPath FoundAt;
     std::shared_ptr<SearchState> state;
 };
 

@@ -133,15 +133,15 @@ void writeInPlace(const Bytes &host, const QString &shown, const QByteArray &con
 FileStream::FileStream(const QString &path)
 {
     const detail::Resolved resolved = detail::resolve(path);
-    m_hostPath = resolved.error ? path : hostText(resolved.host);
-    const auto fail = [&](int errorNumber) {
-        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(resolved.shown, systemErrorText(errorNumber)));
+    m_hostPath = HostPath::fromBytes(resolved.host);
+    const auto fail = [&](FileError error) {
+        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(resolved.shown, error.text()));
     };
     if (resolved.error)
-        fail(resolved.error);
+        fail(FileError(resolved.error));
     m_fd = openRegularForReading(resolved.host);
     if (m_fd < 0)
-        fail(errno);
+        fail(FileError::fromErrno());
 }
 
 FileStream::~FileStream()
@@ -199,8 +199,8 @@ FileError BlockReader::open(const HostPath &path)
     // on its way then: a link standing there since, for the file or for a
     // folder above it, leads to what was never found.
     FolderHandle folder;
-    if (const int error = folder.open(path.parent()))
-        return FileError(error == ELOOP || error == ENOTDIR ? ENOENT : error);
+    if (const FileError error = folder.open(path.parent()))
+        return error == FileError(ELOOP) || error == FileError(ENOTDIR) ? FileError(ENOENT) : error;
     // A device or FIFO is refused without waiting on it: opening a FIFO
     // waits for a writer, and a device may never end.
     m_fd = folder.openForReading(path.name());
@@ -338,8 +338,8 @@ FileError ReplacingWriter::open(const HostPath &path, FolderLinks links)
     if (links == FolderLinks::Refuse) {
         // A folder planted as a link, at any level of the program's own,
         // would send the new file somewhere else.
-        if (const int error = ownFolderError(HostPath::fromBytes(folder)))
-            return FileError(error);
+        if (const FileError error = ownFolderError(HostPath::fromBytes(folder)))
+            return error;
     } else if (!detail::statHost(folder, st)) {
         return FileError::fromErrno();
     } else if (!S_ISDIR(st.st_mode)) {
@@ -598,7 +598,7 @@ void removeLeftoverTemporaries(const QString &folder)
 {
     const detail::Resolved resolved = detail::resolve(folder);
     // What lies behind a planted link is not ours to tidy.
-    if (resolved.error || ownFolderError(HostPath::fromBytes(resolved.host)) != 0)
+    if (resolved.error || ownFolderError(HostPath::fromBytes(resolved.host)))
         return;
     const int fd = ::open(resolved.host.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)

@@ -12,6 +12,7 @@
 // same way: it is made up as it is read, and may never end.
 
 #include "platform/errortexts.h"
+#include "platform/files/handles.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,8 +21,6 @@
 #include <functional>
 
 namespace platform {
-
-class HostPath;
 
 class FileStream {
 public:
@@ -34,10 +33,11 @@ public:
 
     qint64 read(char *buffer, qint64 count); // returns the count read, -1 on a read error
     qint64 size() const;
-    QString hostPath() const { return m_hostPath; }
+    // Where the file opened is on the host.
+    const HostPath &hostPath() const { return m_hostPath; }
 
 private:
-    QString m_hostPath;
+    HostPath m_hostPath;
     int m_fd = -1;
 };
 

@@ -41,24 +41,60 @@ private:
     PlayListBox *m_list;
 };
 
+// The rows of a box that was given no list of its own.
+class OwnRows : public ListRows {
+public:
+    using ListRows::ListRows;
+    const QStringList &names() const override { return m_names; }
+    HostPath foundAt(int index) const override { return m_foundAt.value(index); }
+
+    void append(const QString &name, const HostPath &foundAt) override
+    {
+        m_names << name;
+        m_foundAt << foundAt;
+        emit appended(count() - 1);
+    }
+    void clear() override
+    {
+        if (m_names.isEmpty())
+            return;
+        m_names.clear();
+        m_foundAt.clear();
+        emit cleared();
+    }
+    void remove(int index) override
+    {
+        if (index < 0 || index >= count())
+            return;
+        m_names.removeAt(index);
+        m_foundAt.removeAt(index);
+        emit removed(index);
+    }
+
+private:
+    QStringList m_names;
+    QList<HostPath> m_foundAt;
+};
+
 } // namespace
 
-PlayListBox::PlayListBox(QWidget *parent) : QListWidget(parent)
+PlayListBox::PlayListBox(QWidget *parent)
+    : QListWidget(parent), m_ownList(std::make_unique<OwnRows>()), m_list(m_ownList.get())
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new RowHeightDelegate(this));
     connect(this, &QListWidget::itemSelectionChanged, this, &PlayListBox::updateSelected);
-    display(&m_ownList);
+    display(m_ownList.get());
 }
 
-void PlayListBox::display(DetectionList *list)
+void PlayListBox::display(ListRows *list)
 {
     disconnect(m_list, nullptr, this, nullptr);
     m_list = list;
     const bool hadRows = QListWidget::count() > 0;
-    connect(list, &DetectionList::appended, this, &PlayListBox::rowAppended);
-    connect(list, &DetectionList::cleared, this, &PlayListBox::rowsCleared);
-    connect(list, &DetectionList::removed, this, &PlayListBox::rowRemoved);
+    connect(list, &ListRows::appended, this, &PlayListBox::rowAppended);
+    connect(list, &ListRows::cleared, this, &PlayListBox::rowsCleared);
+    connect(list, &ListRows::removed, this, &PlayListBox::rowRemoved);
     QListWidget::clear();
     for (int i = 0; i < list->count(); ++i)
         addRow(i);

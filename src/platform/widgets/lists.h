@@ -2,8 +2,8 @@
 // Lists and choosers: the detection list box, the drive chooser and the
 // recent-documents menu button.
 
-#include "platform/detectionlist.h"
 #include "platform/files/handles.h"
+#include "platform/widgets/listrows.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -11,10 +11,12 @@
 #include <QStringList>
 #include <QToolButton>
 
+#include <memory>
+
 namespace platform {
 
-// The play-list list box: shows a detection list (its own until it is given
-// one), each row the bare name with the display options applied (drive part,
+// The play-list list box: shows a list of rows (its own until it is given
+// one; the program gives it the detection list), each row the bare name with the display options applied (drive part,
 // extension, number), its hint and accessible description the Windows-style
 // place where it was found. At most one row is selected.
 class PlayListBox : public QListWidget {
@@ -22,8 +24,8 @@ class PlayListBox : public QListWidget {
 public:
     explicit PlayListBox(QWidget *parent = nullptr);
     // Shows list from now on; the list outlives the box.
-    void display(DetectionList *list);
-    DetectionList &list() const { return *m_list; }
+    void display(ListRows *list);
+    ListRows &list() const { return *m_list; }
 
     const QStringList &items() const { return m_list->names(); }
     int count() const { return m_list->count(); }
@@ -69,8 +71,8 @@ private:
     void rowAppended(int index);
     void rowsCleared();
     void rowRemoved(int index);
-    DetectionList m_ownList;
-    DetectionList *m_list = &m_ownList;
+    std::unique_ptr<ListRows> m_ownList;
+    ListRows *m_list;
     int m_selected = -1;
     int m_selectedAtPress = -2; // -2: no press under way
     int m_itemHeight = 0;

@@ -1,8 +1,8 @@
-#include "platform/detectionlist.h"
+#include "detection/detectionlist.h"
 
-namespace platform {
+namespace detection {
 
-void DetectionList::append(const QString &name, const HostPath &foundAt)
+void DetectionList::append(const QString &name, const platform::HostPath &foundAt)
 {
     m_names << name;
     m_foundAt << foundAt;
@@ -29,4 +29,4 @@ void DetectionList::remove(int index)
     emit removed(index);
 }
 
-} // namespace platform
+} // namespace detection
