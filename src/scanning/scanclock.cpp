@@ -263,43 +263,21 @@ public:
     QWidget *owner() override { return &m_form; }
 
 private:
+    // By the order of each enumeration.
     platform::TTimer &timerOf(Timer timer) const
     {
-        switch (timer) {
-        case FocusTexts:
-            return *m_form.TimerC;
-        case FolderPace:
-            return *m_form.ScanFolderTimer;
-        case Pace:
-            break;
-        }
-        return *m_form.Timer1;
+        platform::TTimer *const timers[] = {m_form.Timer1.get(), m_form.TimerC.get(), m_form.ScanFolderTimer.get()};
+        return *timers[timer];
     }
     QLabel &labelOf(Text which) const
     {
-        switch (which) {
-        case Focus:
-            return *m_form.SF;
-        case StartedAt:
-            return *m_form.TimeScan;
-        case ThreatName:
-            return *m_form.VirusName;
-        case Status:
-            break;
-        }
-        return *m_form.Status1;
+        QLabel *const labels[] = {m_form.Status1, m_form.SF, m_form.TimeScan, m_form.VirusName};
+        return *labels[which];
     }
     QAction &actionOf(Command command) const
     {
-        switch (command) {
-        case Stop:
-            return *m_form.StopScan;
-        case Pause:
-            return *m_form.PauseScan;
-        case Play:
-            break;
-        }
-        return *m_form.PlayScan;
+        QAction *const actions[] = {m_form.PlayScan, m_form.StopScan, m_form.PauseScan};
+        return *actions[command];
     }
 
     TForm1 &m_form;

@@ -89,19 +89,11 @@ constexpr Scheme Grey{clr::ScrollBar,
 // Only the main menu's painter: the list popup, the tray menu, the monitor
 // panel, the area strip and the light blue controls on the right pane keep
 // their own colours in every scheme.
+// By the order of the choices.
 const Scheme &schemeOf(settings::Settings::Scheme scheme)
 {
-    switch (scheme) {
-    case settings::Settings::Red:
-        return Red;
-    case settings::Settings::Green:
-        return Green;
-    case settings::Settings::Grey:
-        return Grey;
-    case settings::Settings::Standard:
-        break;
-    }
-    return Standard;
+    const Scheme *const schemes[] = {&Standard, &Red, &Green, &Grey};
+    return *schemes[scheme];
 }
 
 } // namespace
