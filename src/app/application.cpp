@@ -9,6 +9,7 @@
 #include "reporting/reports.h"
 #include "scanning/scanclock.h"
 #include "settings/settings.h"
+#include "shell/tray.h"
 #include "treatment/treatments.h"
 #include "shell/appevents.h"
 #include "windows/aboutwindow.h"
@@ -88,6 +89,7 @@ void OrvexApplication::createWindows()
 // Each subsystem's own state, made with the window its handlers belong to.
 void OrvexApplication::attachRooms(TForm1 &form)
 {
+    shell::attach(form);
     monitor::attach(form);
     scanning::attach(form);
     treatment::attach(form);

@@ -33,6 +33,9 @@ class Monitor;
 namespace scanning {
 class ScanClock;
 }
+namespace shell {
+class Tray;
+}
 namespace treatment {
 class Treatments;
 }
@@ -64,7 +67,7 @@ public:
     // The tray icon's two operations on the application's visibility.
     void HideApplication();
     void ShowApplication();
-    bool applicationHidden() const { return m_hidden; }
+    bool applicationHidden() const;
 
     // The detection list, shown by Viruses1.
     detection::DetectionList &Detections() const { return *m_detections; }
@@ -131,6 +134,7 @@ public:
     struct Rooms {
         monitor::Monitor *monitor = nullptr;
         scanning::ScanClock *scanClock = nullptr;
+        shell::Tray *tray = nullptr;
         treatment::Treatments *treatments = nullptr;
     } rooms;
 
@@ -150,10 +154,5 @@ private:
     void buildTimers();
 
     detection::DetectionList *m_detections = nullptr;
-    bool m_hidden = false;
     bool m_centred = false;
-    // The state the window comes back in from the notification area.
-    bool m_restoreMaximised = false;
-    // While hidden: looks whether the notification area is still there.
-    std::unique_ptr<platform::TTimer> m_trayWatch;
 };
