@@ -2,6 +2,7 @@
 
 #include "platform/designer.h"
 #include "platform/files.h"
+#include "platform/imagelist.h"
 #include "platform/services.h"
 #include "platform/timers.h"
 #include "platform/widgets/controls.h"
@@ -18,6 +19,20 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTreeWidget>
+
+namespace {
+
+statefiles::MainWindowControls stateOf(TForm1 &f)
+{
+    return {*f.Viruses1, *f.JvXPBar1, *f.JvXPBar2, *f.ImageList1, *f.VProgress, *f.PageControl1, *f.Directory1};
+}
+
+statefiles::OptionsControls stateOf(TOptions &o)
+{
+    return {*o.JvPageControl1, *o.JvTrackBar1, *o.GroupBox3};
+}
+
+} // namespace
 
 // The main window's creation and destruction steps: its folders, then its
 // state files.
@@ -36,23 +51,23 @@ void TForm1::FormCreate(QObject *)
           program + QStringLiteral("Data"), program + QStringLiteral("Data\\UserSet"),
           program + QStringLiteral("Interface"), program + QStringLiteral("Cureds")})
         platform::removeLeftoverTemporaries(own);
-    statefiles::readMainWindow(*this);
+    statefiles::readMainWindow(stateOf(*this));
 }
 
 void TForm1::FormDestroy(QObject *)
 {
     Detections().clear();
-    statefiles::writeMainWindow(*this);
+    statefiles::writeMainWindow(stateOf(*this));
 }
 
 void TOptions::FormCreate(QObject *)
 {
-    statefiles::readOptions(*this);
+    statefiles::readOptions(stateOf(*this));
 }
 
 void TOptions::FormDestroy(QObject *)
 {
-    statefiles::writeOptions(*this);
+    statefiles::writeOptions(stateOf(*this));
 }
 
 // The page whose caption names the selected node comes up; a node that names
