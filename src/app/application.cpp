@@ -67,9 +67,13 @@ void OrvexApplication::createWindows()
     using platform::runHandler;
     EndOfRunBegun = false;
     // Each window's controls reach their handlers before its creation step
-    // restores any of them.
+    // restores any of them, and the subsystems' own state that the handlers
+    // forward to is made with the window, before them.
     Form1 = new TForm1;
-    attachRooms(*Form1);
+    shell::attach(*Form1);
+    monitor::attach(*Form1);
+    scanning::attach(*Form1);
+    treatment::attach(*Form1);
     bindHandlers(Form1);
     runHandler(Form1, [] { Form1->FormCreate(Form1); });
     Options = new TOptions;
@@ -84,15 +88,6 @@ void OrvexApplication::createWindows()
     // The report file goes where Logs was made at start-up, whatever folder a
     // dialog leaves current later.
     reporting::of(*LogF).setLogsBase(platform::currentFolder());
-}
-
-// Each subsystem's own state, made with the window its handlers belong to.
-void OrvexApplication::attachRooms(TForm1 &form)
-{
-    shell::attach(form);
-    monitor::attach(form);
-    scanning::attach(form);
-    treatment::attach(form);
 }
 
 void OrvexApplication::onEndRequest()

@@ -6,7 +6,6 @@
 #include <QString>
 #include <memory>
 
-class TForm1;
 namespace platform {
 class EndRequests;
 }
@@ -29,7 +28,6 @@ public:
 
 private:
     void createWindows();
-    static void attachRooms(TForm1 &form);
     void onEndRequest();
 
     bool m_running = false;
