@@ -1,8 +1,9 @@
 #pragma once
 // The main window "Антивирус Orvex 2.1": menus, toolbar, side bars, pages,
 // the information group, the detection list, the tray icon and the timers.
-// Every command of the program is a handler of one of the four windows;
-// handlers reach the controls of any window through the global instances.
+// Every command of the program is a handler of one of the four windows.
+// Where a subsystem keeps state or logic of its own, its handlers forward to
+// the subsystem's class, which sees the windows through a narrow view.
 
 #include "detection/detectionlist.h"
 #include "platform/timers.h"
