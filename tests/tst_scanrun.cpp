@@ -1,6 +1,7 @@
 // The scan run and its clock on a view of the test's own, with no window
 // built: where the clock changes its pace, what the completion shows and
-// writes, and which stage texts the refresh step puts up.
+// writes, which stage texts the refresh step puts up, and what each scan
+// command sets and probes.
 
 #include "fixture.h"
 
@@ -51,6 +52,24 @@ public:
     bool folderScanOffered() const override { return folderScan; }
     void offerFolderScan(bool on) override { folderScan = on; }
     QWidget *owner() override { return nullptr; }
+    void light(Lamp lamp) override { lit << lamp; }
+    void showPage(Page page) override { pages << page; }
+    void bringWindowBack() override { broughtBack = true; }
+    QChar chosenDrive() const override { return drive; }
+    bool nestedFolders() const override { return nested; }
+    void probe(scanning::PatternSet rows) override
+    {
+        for (const scanning::PatternRow &row : rows)
+            probes << row.text.toString();
+    }
+    void probeInFolder(const QString &name) override { probes << QStringLiteral("folder: ") + name; }
+    void probeOnDrive(const QString &name) override { probes << QStringLiteral("drive: ") + name; }
+
+    QList<Lamp> lit;
+    QList<Page> pages;
+    bool broughtBack = false, nested = false;
+    QChar drive = QLatin1Char('D');
+    QStringList probes;
 };
 
 } // namespace
@@ -62,6 +81,8 @@ private slots:
     void aRunToItsCompletion();
     void stageTexts_data();
     void stageTexts();
+    void theScanCommands_data();
+    void theScanCommands();
 };
 
 void ScanRunTest::aRunToItsCompletion_data()
@@ -173,6 +194,77 @@ void ScanRunTest::stageTexts()
     QCOMPARE(view.logButton, logButton);
     // The folder page's button follows the edit.
     QCOMPARE(view.folderScan, !folder.isEmpty());
+}
+
+using Command = void (scanning::ScanClock::*)();
+
+void ScanRunTest::theScanCommands_data()
+{
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<bool>("nested");
+    QTest::addColumn<int>("pace");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QList<View::Lamp>>("lamps");
+    QTest::addColumn<QString>("firstProbe");
+    QTest::addColumn<int>("probes");
+    QTest::addColumn<QString>("logged");
+    const QString computer = QStringLiteral("Сканирование компьютера начато в: ");
+    using S = scanning::ScanClock;
+    QTest::newRow("folder") << &S::scanFolder << false << 20 << "Сканирование" << QList{View::FolderLamp}
+                            << "folder: Copy.exe" << 5 << computer;
+    QTest::newRow("computer") << &S::scanComputer << false << 42 << "Сканирование дисков" << QList<View::Lamp>{}
+                              << "C:\\Copy.exe" << 19 << computer;
+    QTest::newRow("drive") << &S::scanDrive << false << 42 << "Сканирование D" << QList{View::DriveLamp}
+                           << "drive: Copy.exe" << 5 << computer;
+    QTest::newRow("windows") << &S::scanWindows << false << 42 << "Before" << QList<View::Lamp>{}
+                             << "C:\\Windows\\System32\\Temp1.exe" << 4 << computer;
+    QTest::newRow("critical areas") << &S::scanCriticalAreas << false << 15 << "Before" << QList<View::Lamp>{}
+                                    << "C:\\Windows\\System32\\Temp1.exe" << 3 << computer;
+    QTest::newRow("desktop") << &S::scanDesktop << false << 12 << "Сканирование рабочего стола"
+                             << QList{View::DesktopLamp} << "C:\\Documents and Settings\\Copy.exe" << 1
+                             << "Сканирование рабочего стола начато в: ";
+    QTest::newRow("desktop, nested") << &S::scanDesktop << true << 35
+                                     << "Сканирование рабочего стола (со всеми вложенными папками)"
+                                     << QList{View::DesktopLamp} << "C:\\Documents and Settings\\Copy.exe" << 1
+                                     << "Сканирование рабочего стола начато в: ";
+    QTest::newRow("recent documents") << &S::scanRecentDocuments << false << 12 << "Сканирование недавних документов"
+                                      << QList{View::DesktopLamp, View::RecentDocumentsLamp}
+                                      << "C:\\Documents and Settings\\Recent Files\\Copy.exe" << 1
+                                      << "Сканирование недавних документов: ";
+    QTest::newRow("start-up") << &S::scanStartUp << false << 12 << "Сканирование автозагрузки"
+                              << QList{View::StartUpLamp} << "C:\\Documents and Settings\\Copy.exe" << 1
+                              << "Сканирование автозагрузки: ";
+}
+
+// Each command sets its pace and texts, lights its lamps, starts the clock
+// from 0 and probes its places after the list was emptied.
+void ScanRunTest::theScanCommands()
+{
+    QFETCH(Command, command);
+    QFETCH(bool, nested);
+    QFETCH(int, pace);
+    QFETCH(QString, status);
+    QFETCH(QList<View::Lamp>, lamps);
+    QFETCH(QString, firstProbe);
+    QFETCH(int, probes);
+    QFETCH(QString, logged);
+    OrvexFixture f;
+    auto owned = std::make_unique<FakeView>();
+    FakeView &view = *owned;
+    view.nested = nested;
+    view.at = 57;
+    view.texts[View::Status] = QStringLiteral("Before");
+    view.list.append(QStringLiteral("From an earlier run"));
+    scanning::ScanClock clock(std::move(owned));
+    (clock.*command)();
+    QCOMPARE(view.pace, pace);
+    QCOMPARE(view.texts.value(View::Status), status);
+    QCOMPARE(view.lit, lamps);
+    QCOMPARE(view.probes.size(), probes);
+    QCOMPARE(view.probes.value(0), firstProbe);
+    QCOMPARE(view.logged, QStringList{logged + platform::timeStampText()});
+    QVERIFY(view.at == 0 && view.running.value(View::Pace) && view.list.count() == 0);
+    QCOMPARE(view.enabled.value(View::Play), command != &scanning::ScanClock::scanFolder);
 }
 
 QTEST_MAIN(ScanRunTest)

@@ -261,6 +261,21 @@ public:
     bool folderScanOffered() const override { return m_form.BScan2->isEnabled(); }
     void offerFolderScan(bool on) override { m_form.BScan2->setEnabled(on); }
     QWidget *owner() override { return &m_form; }
+    void light(Lamp lamp) override
+    {
+        platform::Led *const lamps[] = {m_form.JvLED2, m_form.JvLED3, m_form.JvLED4, m_form.JvLED5, m_form.JvLED6};
+        lamps[lamp]->setActive(true);
+    }
+    void showPage(Page page) override
+    {
+        m_form.PageControl1->setActivePage(page == ComputerPage ? m_form.TabSheet2 : m_form.TabSheet3);
+    }
+    void bringWindowBack() override { m_form.ShowApplication(); }
+    QChar chosenDrive() const override { return m_form.SelDrive->drive(); }
+    bool nestedFolders() const override { return m_form.CheckBox1->isChecked(); }
+    void probe(PatternSet rows) override { scanning::probeSet(m_form, rows); }
+    void probeInFolder(const QString &name) override { m_form.ProbePattern(m_form.FolderPattern(name)); }
+    void probeOnDrive(const QString &name) override { m_form.ProbePattern(m_form.DrivePattern(name)); }
 
 private:
     // By the order of each enumeration.

@@ -1,10 +1,11 @@
 #pragma once
 // The scan run and its clock, kept in a class of its own and made with the
-// main window. The probes are over before the first tick; what the user
-// watches is a paced walk of the progress position from 0 to 100, with
-// pollers that put stage texts up when the position has certain values.
-// It sees the windows only through ClockView, so that the clock can be
-// tried on a view of a test's own.
+// main window: the scan commands, and the clock that plays their progress. The probes are over before the first tick;
+// what the user watches is a paced walk of the progress position from 0 to 100, with pollers that put stage texts up
+// when the position has certain values. It sees the windows only through ClockView, so that the clock can be tried on a
+// view of a test's own.
+
+#include "windows/patterns.h"
 
 #include <QObject>
 #include <QString>
@@ -29,6 +30,9 @@ public:
         FocusTexts, // the whole-computer scan's focus texts
         FolderPace, // the folder scan's own pace
     };
+    // The lamps a scan command lights.
+    enum Lamp { FolderLamp, DriveLamp, DesktopLamp, RecentDocumentsLamp, StartUpLamp };
+    enum Page { ComputerPage, DesktopPage };
 
     ClockView() = default;
     ClockView(const ClockView &) = delete;
@@ -61,6 +65,19 @@ public:
     virtual void offerFolderScan(bool on) = 0;
     // The window the completion's box belongs to.
     virtual QWidget *owner() = 0;
+
+    // What the scan commands use besides.
+    virtual void light(Lamp lamp) = 0;
+    virtual void showPage(Page page) = 0;
+    // Out of the notification area, as the tray's own item does.
+    virtual void bringWindowBack() = 0;
+    virtual QChar chosenDrive() const = 0;
+    virtual bool nestedFolders() const = 0;
+    // The probes into detections(): a set of rows, and one name in the
+    // folder edit's folder or at the root of the chosen drive.
+    virtual void probe(PatternSet rows) = 0;
+    virtual void probeInFolder(const QString &name) = 0;
+    virtual void probeOnDrive(const QString &name) = 0;
 };
 
 class ScanClock : public QObject {
@@ -68,6 +85,17 @@ public:
     // Owned by parent; the view is the clock's own.
     ScanClock(std::unique_ptr<ClockView> view, QObject *parent = nullptr);
 
+    // The eight scan commands. Each does all of its real work at once: by
+    // the time it returns the detection list is final, and the clock only
+    // plays the progress back.
+    void scanFolder();
+    void scanComputer();
+    void scanDrive();
+    void scanWindows();
+    void scanCriticalAreas();
+    void scanDesktop();
+    void scanRecentDocuments();
+    void scanStartUp();
     // What every scan command does, whatever the area: the clock from 0,
     // the list emptied, the log's first line.
     void begin(const QString &logPrefix, bool playEnabled);
