@@ -5,6 +5,12 @@
 #include "platform/files.h"
 #include "platform/handlers.h"
 #include "app/binding.h"
+#include "monitor/monitor.h"
+#include "reporting/reports.h"
+#include "scanning/scanclock.h"
+#include "settings/settings.h"
+#include "shell/tray.h"
+#include "treatment/treatments.h"
 #include "shell/appevents.h"
 #include "windows/aboutwindow.h"
 #include "windows/globals.h"
@@ -61,20 +67,27 @@ void OrvexApplication::createWindows()
     using platform::runHandler;
     EndOfRunBegun = false;
     // Each window's controls reach their handlers before its creation step
-    // restores any of them.
+    // restores any of them, and the subsystems' own state that the handlers
+    // forward to is made with the window, before them.
     Form1 = new TForm1;
+    shell::attach(*Form1);
+    monitor::attach(*Form1);
+    scanning::attach(*Form1);
+    treatment::attach(*Form1);
     bindHandlers(Form1);
     runHandler(Form1, [] { Form1->FormCreate(Form1); });
     Options = new TOptions;
+    settings::attach(*Options, *Form1);
     bindHandlers(Options);
     runHandler(Options, [] { Options->FormCreate(Options); });
     AboutProg = new TAboutProg;
     bindHandlers(AboutProg);
     LogF = new TLogF;
+    reporting::attach(*LogF);
     bindHandlers(LogF);
     // The report file goes where Logs was made at start-up, whatever folder a
     // dialog leaves current later.
-    LogF->setLogsBase(platform::currentFolder());
+    reporting::of(*LogF).setLogsBase(platform::currentFolder());
 }
 
 void OrvexApplication::onEndRequest()

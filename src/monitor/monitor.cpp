@@ -1,47 +1,114 @@
 // The resident monitor: a timer that repeats the drive check while it is on,
-// and the three controls that switch it. The controls do not follow one
-// another: each shows only what its own handler last did.
+// and the controls that switch it. The controls do not follow one another:
+// each shows only what its own handler last did.
+
+#include "monitor/monitor.h"
 
 #include "platform/files.h"
-#include "platform/files/readwatch.h"
 #include "platform/services.h"
+#include "detection/detectionlist.h"
 #include "windows/patterns.h"
-#include "windows/optionswindow.h"
-#include "windows/globals.h"
 #include "windows/mainwindow.h"
 
 #include <QAction>
-#include <QCheckBox>
 
-#include <utility>
-#include <vector>
+namespace monitor {
+
+Monitor::Monitor(std::unique_ptr<MonitorView> view, QObject *parent) : QObject(parent), m_view(std::move(view)) {}
+
+void Monitor::runRound()
+{
+    // Most ticks find what the one before found: then the refresh step has
+    // nothing new to look at and need not wake for it.
+    const QStringList before = m_view->shownRows();
+    const int selectedBefore = m_view->selectedRow();
+    detection::DetectionList &list = m_view->detections();
+    list.clear();
+    // While nothing the last round read can have changed, this round would
+    // find the same, so it takes that without reading the disk again.
+    const QByteArray inputs = m_view->roundInputs();
+    if (m_watch.holds(inputs)) {
+        for (const auto &[name, foundAt] : m_found)
+            list.append(name, foundAt);
+    } else {
+        m_watch.run(inputs, [this] { m_view->probeRound(); });
+        m_found.clear();
+        for (int i = 0; i < list.count(); ++i)
+            m_found.emplace_back(list.names().at(i), list.foundAt(i));
+    }
+    if (m_view->shownRows() != before || m_view->selectedRow() != selectedBefore)
+        platform::noteChange();
+}
+
+void Monitor::switchOn()
+{
+    m_view->setWatching(true);
+    m_view->showIndicator(94);
+}
+
+void Monitor::follow(bool on)
+{
+    m_view->setWatching(on);
+}
+
+void Monitor::applyLevel(int level)
+{
+    // Three separate tests, "Выкл." first.
+    if (level == 2) {
+        // A scan in progress halts where it is.
+        m_view->haltScan();
+        m_view->setScanPace(45);
+        m_view->setRoundPeriod(900000);
+        m_view->showIndicator(0);
+    }
+    if (level == 1) {
+        m_view->setScanPace(42);
+        m_view->setRoundPeriod(10000);
+        m_view->showIndicator(35);
+    }
+    if (level == 0) {
+        m_view->setScanPace(350);
+        m_view->setRoundPeriod(300);
+        m_view->showIndicator(56);
+    }
+    // Then two tests of where the scan clock stands, whatever the level.
+    if (m_view->scanPosition() == 25)
+        m_view->setScanPace(550);
+    if (m_view->scanPosition() == 56)
+        m_view->setScanPace(250);
+}
 
 namespace {
 
-// What the monitor's last round found, and whether the disk still holds
-// it. Belongs to the window, so that each window starts afresh.
-class MonitorRounds : public QObject {
+// The main window's controls, as the monitor sees them.
+class FormView : public MonitorView {
 public:
-    using QObject::QObject;
-    platform::ReadWatch watch;
-    std::vector<std::pair<QString, platform::HostPath>> found;
-
-    static MonitorRounds &of(TForm1 &form)
+    explicit FormView(TForm1 &form) : m_form(form) {}
+    detection::DetectionList &detections() override { return m_form.Detections(); }
+    QStringList shownRows() const override { return m_form.Viruses1->items(); }
+    int selectedRow() const override { return m_form.Viruses1->selectedIndex(); }
+    QByteArray roundInputs() const override;
+    void probeRound() override { scanning::probeSet(m_form, scanning::MonitorPatterns); }
+    void setWatching(bool on) override
     {
-        static const QString name = QStringLiteral("orvexMonitorRounds");
-        auto *rounds = form.findChild<MonitorRounds *>(name, Qt::FindDirectChildrenOnly);
-        if (!rounds) {
-            rounds = new MonitorRounds(&form);
-            rounds->setObjectName(name);
-        }
-        return *rounds;
+        m_form.DefenderScan->setEnabled(on);
+        m_form.JvLED1->setActive(on);
     }
+    void showIndicator(int value) override { m_form.JvSimIndicator1->setValue(value); }
+    void setRoundPeriod(int ms) override { m_form.DefenderScan->setInterval(ms); }
+    int scanPosition() const override { return m_form.VProgress->position(); }
+    void setScanPace(int ms) override { m_form.Timer1->setInterval(ms); }
+    void haltScan() override { m_form.Timer1->setEnabled(false); }
+
+private:
+    TForm1 &m_form;
 };
 
-// Everything a round's outcome depends on besides the disk; the fixed rows
+// The current folder, the drive map and the folder edit; the fixed rows
 // never change.
-QByteArray roundInputs(const TForm1 &form)
+QByteArray FormView::roundInputs() const
 {
+    const TForm1 &form = m_form;
     QString text = platform::currentFolder() + QChar(0) + platform::services().driveMap;
     for (const scanning::PatternRow &row : scanning::MonitorPatterns)
         if (row.kind != scanning::PatternRow::Fixed)
@@ -51,56 +118,33 @@ QByteArray roundInputs(const TForm1 &form)
 
 } // namespace
 
-// One round of the monitor: the list shows what this round found and
-// nothing else. No message, no log line, no count.
+Monitor &of(TForm1 &form)
+{
+    return *form.rooms.monitor;
+}
+
+void attach(TForm1 &form)
+{
+    form.rooms.monitor = new Monitor(std::make_unique<FormView>(form), &form);
+}
+
+} // namespace monitor
+
+// --- The handlers of the main window
+
 void TForm1::DefenderScanTimer(QObject *)
 {
-    // Most ticks find what the one before found: then the refresh step has
-    // nothing new to look at and need not wake for it.
-    const QStringList before = Viruses1->items();
-    const int selectedBefore = Viruses1->selectedIndex();
-    Detections().clear();
-    // While nothing the last round read can have changed, this round would
-    // find the same, so it takes that without reading the disk again.
-    MonitorRounds &rounds = MonitorRounds::of(*this);
-    const QByteArray inputs = roundInputs(*this);
-    if (rounds.watch.holds(inputs)) {
-        for (const auto &[name, foundAt] : rounds.found)
-            Detections().append(name, foundAt);
-    } else {
-        rounds.watch.run(inputs, [this] { scanning::probeSet(*this, scanning::MonitorPatterns); });
-        rounds.found.clear();
-        for (int i = 0; i < Detections().count(); ++i)
-            rounds.found.emplace_back(Detections().names().at(i), Detections().foundAt(i));
-    }
-    if (Viruses1->items() != before || Viruses1->selectedIndex() != selectedBefore)
-        platform::noteChange();
+    monitor::of(*this).runRound();
 }
 
-// The lever has already moved, but where it stands does not matter: the
-// switch only ever turns the monitor on.
+// The lever has already moved, but where it stands does not matter.
 void TForm1::JvSwitch1Click(QObject *)
 {
-    DefenderScan->setEnabled(true);
-    JvLED1->setActive(true);
-    JvSimIndicator1->setValue(94);
+    monitor::of(*this).switchOn();
 }
 
-// The item has flipped its own check mark; the monitor follows the mark.
-// The level indicator is left as it is.
+// The item has flipped its own check mark.
 void TForm1::N22Click(QObject *)
 {
-    const bool on = N22->isChecked();
-    DefenderScan->setEnabled(on);
-    JvLED1->setActive(on);
-}
-
-void TOptions::CheckBox11Click(QObject *)
-{
-    const bool on = CheckBox11->isChecked();
-    Form1->DefenderScan->setEnabled(on);
-    Form1->JvLED1->setActive(on);
-    // 99 whether the box was ticked or cleared.
-    Form1->JvSimIndicator1->setValue(99);
-    JvSimLight1->setLit(on);
+    monitor::of(*this).follow(N22->isChecked());
 }

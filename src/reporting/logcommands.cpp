@@ -1,8 +1,9 @@
-#include "windows/logwindow.h"
+#include "reporting/reports.h"
 
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "reporting/reportfile.h"
+#include "windows/logwindow.h"
 
 #include <QDir>
 
@@ -11,7 +12,11 @@ void TLogF::JvXPButton1Click(QObject *)
     close();
 }
 
-QString TLogF::scanLogPath() const
+namespace reporting {
+
+Reports::Reports(const ScanLog &log, QObject *parent) : QObject(parent), m_log(log) {}
+
+QString Reports::scanLogPath() const
 {
     // A file dialog may have moved the current folder since start-up; the
     // report belongs in the Logs folder made then.
@@ -20,9 +25,26 @@ QString TLogF::scanLogPath() const
     return QDir(m_logsBase).filePath(QStringLiteral("Logs/Scan.log"));
 }
 
+void Reports::writeScanLog() const
+{
+    writeReportFile(scanLogPath(), m_log.entries());
+}
+
+Reports &of(TLogF &window)
+{
+    return *window.rooms.reports;
+}
+
+void attach(TLogF &window)
+{
+    window.rooms.reports = new Reports(window.Log(), &window);
+}
+
+} // namespace reporting
+
 void TLogF::FormDestroy(QObject *)
 {
-    writeReportFile(scanLogPath(), Log().entries());
+    reporting::of(*this).writeScanLog();
 }
 
 QByteArray reportFileBytes(const QStringList &entries)

@@ -1,6 +1,8 @@
 // "Файл" -> "Сохранить отчет": the scan log written to a file of the user's
 // choice.
 
+#include "reporting/reports.h"
+
 #include "platform/dialogs.h"
 #include "platform/services.h"
 #include "reporting/reportfile.h"
@@ -25,18 +27,28 @@ QString withDefaultExtension(const QString &path)
 
 } // namespace
 
-void TForm1::SaveLogScanClick(QObject *)
+namespace reporting {
+
+void Reports::saveReport(QWidget *owner)
 {
     platform::SaveFileRequest request;
     request.filter = QStringLiteral("Файл отчета (*.log)");
     request.defaultExt = ReportDefaultExt;
     request.fileName = m_lastReportName;
-    const std::optional<QString> chosen = platform::dialogs().saveFile(this, request);
+    const std::optional<QString> chosen = platform::dialogs().saveFile(owner, request);
     if (!chosen || chosen->isEmpty())
         return;
     // The dialog keeps the name it returned, also when writing fails.
     m_lastReportName = withDefaultExtension(*chosen);
     // A folder the user chose, also when it is reached through a link (a
     // linked desktop folder, say).
-    writeReportFile(m_lastReportName, LogF->Log().entries(), platform::FolderLinks::Follow);
+    writeReportFile(m_lastReportName, m_log.entries(), platform::FolderLinks::Follow);
+}
+
+} // namespace reporting
+
+// The main window's command, on the report window's reports.
+void TForm1::SaveLogScanClick(QObject *)
+{
+    reporting::of(*LogF).saveReport(this);
 }

@@ -1,16 +1,10 @@
-// The eight scan commands. Each does all of its real work at once: by the
-// time it returns the detection list is final, and the scan clock only plays
-// the progress back.
+// The eight scan commands. There is deliberately no check for a scan
+// already running: a new command simply starts over from 0 and the earlier
+// scan is left without a finish line.
 
 #include "platform/files.h"
-#include "platform/timestamps.h"
-#include "windows/logwindow.h"
-#include "windows/patterns.h"
-#include "windows/globals.h"
+#include "scanning/scanclock.h"
 #include "windows/mainwindow.h"
-
-#include <QCheckBox>
-#include <QLabel>
 
 namespace {
 
@@ -18,108 +12,137 @@ const QString ComputerScanStarted = QStringLiteral("Сканирование к�
 
 } // namespace
 
-// What every scan command does, whatever the area. There is deliberately no
-// check for a scan already running: a new command simply starts over from 0
-// and the earlier scan is left without a finish line.
-void TForm1::beginScan(const QString &logPrefix, bool playEnabled)
-{
-    // The tray menu outlives the report window by a moment at the end of run.
-    if (EndOfRunBegun)
-        return;
-    // The label and the log line take a time stamp each.
-    TimeScan->setText(QStringLiteral("Запущено в: ") + platform::timeStampText());
-    LogF->Log().append(logPrefix + platform::timeStampText());
-    PlayScan->setEnabled(playEnabled);
-    StopScan->setEnabled(true);
-    PauseScan->setEnabled(true);
-    VProgress->setPosition(0);
-    Timer1->setEnabled(true);
-    Detections().clear();
-}
+namespace scanning {
 
-// The folder given in Directory1.
-void TForm1::StartScanning1Click(QObject *)
+using View = ClockView;
+
+// The folder given in the folder edit.
+void ScanClock::scanFolder()
 {
-    JvLED2->setActive(true);
+    m_view->light(View::FolderLamp);
     // Also from the tray menu: the user wants to watch the scan.
-    ShowApplication();
-    LogButton->hide();
-    ScanFolderTimer->setEnabled(true);
-    Timer1->setInterval(20);
-    beginScan(ComputerScanStarted, false);
-    Status1->setText(QStringLiteral("Сканирование"));
+    m_view->bringWindowBack();
+    m_view->showLogButton(false);
+    m_view->setRunning(View::FolderPace, true);
+    m_view->setPace(20);
+    begin(ComputerScanStarted, false);
+    m_view->setText(View::Status, QStringLiteral("Сканирование"));
     const platform::LookupScope scope;
-    for (QStringView name : scanning::FolderNames)
-        ProbePattern(FolderPattern(name.toString()));
+    for (QStringView name : FolderNames)
+        m_view->probeInFolder(name.toString());
 }
 
 // The whole computer.
-void TForm1::StartScan1Click(QObject *)
+void ScanClock::scanComputer()
 {
-    TimerC->setEnabled(true);
-    PageControl1->setActivePage(TabSheet2);
-    beginScan(ComputerScanStarted, true);
-    Status1->setText(QStringLiteral("Сканирование дисков"));
-    scanning::probeSet(*this, scanning::ComputerPatterns);
+    m_view->setRunning(View::FocusTexts, true);
+    m_view->showPage(View::ComputerPage);
+    begin(ComputerScanStarted, true);
+    m_view->setText(View::Status, QStringLiteral("Сканирование дисков"));
+    m_view->probe(ComputerPatterns);
 }
 
-// The drive chosen in SelDrive.
-void TForm1::BScan1Click(QObject *)
+// The drive chosen.
+void ScanClock::scanDrive()
 {
-    JvLED3->setActive(true);
-    beginScan(ComputerScanStarted, true);
-    const QChar letter = SelDrive->drive();
-    Status1->setText(QStringLiteral("Сканирование ") + (letter.isNull() ? QString() : QString(letter)));
+    m_view->light(View::DriveLamp);
+    begin(ComputerScanStarted, true);
+    const QChar letter = m_view->chosenDrive();
+    m_view->setText(View::Status, QStringLiteral("Сканирование ") + (letter.isNull() ? QString() : QString(letter)));
     const platform::LookupScope scope;
-    for (QStringView name : scanning::FolderNames)
-        ProbePattern(DrivePattern(name.toString()));
+    for (QStringView name : FolderNames)
+        m_view->probeOnDrive(name.toString());
 }
 
-// Windows. Status1 keeps its text until the stage texts take over.
-void TForm1::JvXPBar1Items1Click(QObject *)
+// Windows. The status keeps its text until the stage texts take over.
+void ScanClock::scanWindows()
 {
-    beginScan(ComputerScanStarted, true);
-    scanning::probeSet(*this, scanning::WindowsPatterns);
+    begin(ComputerScanStarted, true);
+    m_view->probe(WindowsPatterns);
 }
 
-// The critical areas. Status1 keeps its text here too.
-void TForm1::JvXPBar1Items2Click(QObject *)
+// The critical areas. The status keeps its text here too.
+void ScanClock::scanCriticalAreas()
 {
-    Timer1->setInterval(15);
-    beginScan(ComputerScanStarted, true);
-    scanning::probeSet(*this, scanning::CriticalAreaPatterns);
+    m_view->setPace(15);
+    begin(ComputerScanStarted, true);
+    m_view->probe(CriticalAreaPatterns);
 }
 
 // The desktop. "Искать во вложенных папках" only slows the show down.
-void TForm1::JvXPButton1Click(QObject *)
+void ScanClock::scanDesktop()
 {
-    const bool nested = CheckBox1->isChecked();
-    JvLED4->setActive(true);
-    PageControl1->setActivePage(TabSheet3);
-    Timer1->setInterval(nested ? 35 : 12);
-    beginScan(QStringLiteral("Сканирование рабочего стола начато в: "), true);
-    Status1->setText(nested ? QStringLiteral("Сканирование рабочего стола (со всеми вложенными папками)")
-                            : QStringLiteral("Сканирование рабочего стола"));
-    scanning::probeSet(*this, scanning::DesktopPatterns);
+    const bool nested = m_view->nestedFolders();
+    m_view->light(View::DesktopLamp);
+    m_view->showPage(View::DesktopPage);
+    m_view->setPace(nested ? 35 : 12);
+    begin(QStringLiteral("Сканирование рабочего стола начато в: "), true);
+    m_view->setText(View::Status, nested ? QStringLiteral("Сканирование рабочего стола (со всеми вложенными папками)")
+                                         : QStringLiteral("Сканирование рабочего стола"));
+    m_view->probe(DesktopPatterns);
 }
 
-// The recent documents; it lights the desktop page's LED as well.
-void TForm1::JvXPButton2Click(QObject *)
+// The recent documents; it lights the desktop page's lamp as well.
+void ScanClock::scanRecentDocuments()
 {
-    JvLED4->setActive(true);
-    JvLED5->setActive(true);
-    Timer1->setInterval(12);
-    beginScan(QStringLiteral("Сканирование недавних документов: "), true);
-    Status1->setText(QStringLiteral("Сканирование недавних документов"));
-    scanning::probeSet(*this, scanning::RecentDocumentsPatterns);
+    m_view->light(View::DesktopLamp);
+    m_view->light(View::RecentDocumentsLamp);
+    m_view->setPace(12);
+    begin(QStringLiteral("Сканирование недавних документов: "), true);
+    m_view->setText(View::Status, QStringLiteral("Сканирование недавних документов"));
+    m_view->probe(RecentDocumentsPatterns);
 }
 
 // Start-up: the same place as the desktop.
+void ScanClock::scanStartUp()
+{
+    m_view->light(View::StartUpLamp);
+    m_view->setPace(12);
+    begin(QStringLiteral("Сканирование автозагрузки: "), true);
+    m_view->setText(View::Status, QStringLiteral("Сканирование автозагрузки"));
+    m_view->probe(DesktopPatterns);
+}
+
+} // namespace scanning
+
+// --- The handlers of the main window
+
+void TForm1::StartScanning1Click(QObject *)
+{
+    scanning::of(*this).scanFolder();
+}
+
+void TForm1::StartScan1Click(QObject *)
+{
+    scanning::of(*this).scanComputer();
+}
+
+void TForm1::BScan1Click(QObject *)
+{
+    scanning::of(*this).scanDrive();
+}
+
+void TForm1::JvXPBar1Items1Click(QObject *)
+{
+    scanning::of(*this).scanWindows();
+}
+
+void TForm1::JvXPBar1Items2Click(QObject *)
+{
+    scanning::of(*this).scanCriticalAreas();
+}
+
+void TForm1::JvXPButton1Click(QObject *)
+{
+    scanning::of(*this).scanDesktop();
+}
+
+void TForm1::JvXPButton2Click(QObject *)
+{
+    scanning::of(*this).scanRecentDocuments();
+}
+
 void TForm1::JvXPButton3Click(QObject *)
 {
-    JvLED6->setActive(true);
-    Timer1->setInterval(12);
-    beginScan(QStringLiteral("Сканирование автозагрузки: "), true);
-    Status1->setText(QStringLiteral("Сканирование автозагрузки"));
-    scanning::probeSet(*this, scanning::DesktopPatterns);
+    scanning::of(*this).scanStartUp();
 }

@@ -2,9 +2,11 @@
 
 #include "platform/designer.h"
 #include "platform/files.h"
+#include "platform/imagelist.h"
 #include "platform/services.h"
 #include "platform/timers.h"
 #include "platform/widgets/controls.h"
+#include "settings/settings.h"
 #include "settings/statefiles.h"
 #include "windows/globals.h"
 #include "windows/logwindow.h"
@@ -17,6 +19,20 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTreeWidget>
+
+namespace {
+
+statefiles::MainWindowControls stateOf(TForm1 &f)
+{
+    return {*f.Viruses1, *f.JvXPBar1, *f.JvXPBar2, *f.ImageList1, *f.VProgress, *f.PageControl1, *f.Directory1};
+}
+
+statefiles::OptionsControls stateOf(TOptions &o)
+{
+    return {*o.JvPageControl1, *o.JvTrackBar1, *o.GroupBox3};
+}
+
+} // namespace
 
 // The main window's creation and destruction steps: its folders, then its
 // state files.
@@ -35,23 +51,23 @@ void TForm1::FormCreate(QObject *)
           program + QStringLiteral("Data"), program + QStringLiteral("Data\\UserSet"),
           program + QStringLiteral("Interface"), program + QStringLiteral("Cureds")})
         platform::removeLeftoverTemporaries(own);
-    statefiles::readMainWindow(*this);
+    statefiles::readMainWindow(stateOf(*this));
 }
 
 void TForm1::FormDestroy(QObject *)
 {
     Detections().clear();
-    statefiles::writeMainWindow(*this);
+    statefiles::writeMainWindow(stateOf(*this));
 }
 
 void TOptions::FormCreate(QObject *)
 {
-    statefiles::readOptions(*this);
+    statefiles::readOptions(stateOf(*this));
 }
 
 void TOptions::FormDestroy(QObject *)
 {
-    statefiles::writeOptions(*this);
+    statefiles::writeOptions(stateOf(*this));
 }
 
 // The page whose caption names the selected node comes up; a node that names
@@ -92,89 +108,90 @@ void TOptions::JvXPButton2Click(QObject *)
     RadioButton1->setChecked(true);
 }
 
-// Visibility below is the control's own flag: a control inside a hidden
-// group keeps its setting and appears with the group.
+// The options act on the main window the moment they are clicked.
+
+using Part = settings::SettingsView::Part;
+using Lamp = settings::SettingsView::Lamp;
+
 void TOptions::cbTFBarClick(QObject *)
 {
-    Form1->JvNavPanelHeader1->setVisible(cbTFBar->isChecked());
+    settings::of(*this).show(Part::SidePanel, cbTFBar->isChecked());
 }
 
 void TOptions::CheckBox1Click(QObject *)
 {
-    Form1->StatusBar1->setVisible(CheckBox1->isChecked());
+    settings::of(*this).show(Part::StatusBar, CheckBox1->isChecked());
 }
 
 void TOptions::CheckBox2Click(QObject *)
 {
-    Form1->GroupBox1->setVisible(CheckBox2->isChecked());
+    settings::of(*this).show(Part::ScanInformation, CheckBox2->isChecked());
 }
 
 void TOptions::CheckBox8Click(QObject *)
 {
-    Form1->JvClock1->setVisible(CheckBox8->isChecked());
+    settings::of(*this).show(Part::Clock, CheckBox8->isChecked());
 }
 
 void TOptions::CheckBox3Click(QObject *)
 {
-    Form1->JvLED7->setActive(CheckBox3->isChecked());
+    settings::of(*this).light(Lamp::Drives, CheckBox3->isChecked());
 }
 
 void TOptions::CheckBox4Click(QObject *)
 {
-    Form1->JvLED8->setActive(CheckBox4->isChecked());
+    settings::of(*this).light(Lamp::CriticalAreas, CheckBox4->isChecked());
 }
 
 void TOptions::CheckBox5Click(QObject *)
 {
-    Form1->JvLED9->setActive(CheckBox5->isChecked());
+    settings::of(*this).light(Lamp::WindowsFolder, CheckBox5->isChecked());
 }
 
 void TOptions::CheckBox10Click(QObject *)
 {
-    Form1->JvLED10->setActive(CheckBox10->isChecked());
+    settings::of(*this).light(Lamp::Desktop, CheckBox10->isChecked());
 }
 
 void TOptions::CheckBox6Click(QObject *)
 {
-    Form1->JvLED11->setActive(CheckBox6->isChecked());
+    settings::of(*this).light(Lamp::RemovableMedia, CheckBox6->isChecked());
 }
 
-// Only the click sets it: the scan commands, pause and resume offer "Стоп"
-// again whatever the box says.
 void TOptions::CheckBox7Click(QObject *)
 {
-    Form1->StopScan->setEnabled(CheckBox7->isChecked());
+    settings::of(*this).offerStop(CheckBox7->isChecked());
 }
 
 void TOptions::CheckBox12Click(QObject *)
 {
-    Form1->Timer1->setInterval(CheckBox12->isChecked() ? 4600 : 42);
+    settings::of(*this).deepScan(CheckBox12->isChecked());
 }
 
 void TOptions::RadioButton5Click(QObject *)
 {
-    Form1->VProgress->show();
-    Form1->Gauge1->hide();
-    Form1->SpecialProgress1->hide();
+    settings::of(*this).chooseProgress(Part::PlainProgress);
 }
 
 void TOptions::RadioButton6Click(QObject *)
 {
-    Form1->Gauge1->show();
-    Form1->VProgress->hide();
-    Form1->SpecialProgress1->hide();
+    settings::of(*this).chooseProgress(Part::PercentProgress);
 }
 
 void TOptions::RadioButton7Click(QObject *)
 {
-    Form1->SpecialProgress1->show();
-    Form1->VProgress->hide();
-    Form1->Gauge1->hide();
+    settings::of(*this).chooseProgress(Part::GradientProgress);
 }
 
-// Ticking the box again brings nothing back; only clearing it acts.
+// The monitor's box; the light beside it is this window's own.
+void TOptions::CheckBox11Click(QObject *)
+{
+    const bool on = CheckBox11->isChecked();
+    settings::of(*this).switchMonitor(on);
+    JvSimLight1->setLit(on);
+}
+
 void TOptions::CheckBox9Click(QObject *)
 {
-    if (!CheckBox9->isChecked())
-        LogF->Log().clear();
+    settings::of(*this).keepLog(CheckBox9->isChecked());
 }

@@ -4,12 +4,9 @@
 // set of colours the main window is built with, so choosing it undoes any
 // other.
 
-#include "windows/optionswindow.h"
+#include "settings/settings.h"
 
-#include "platform/widgets/menupainter.h"
-#include "platform/widgets/panels.h"
-#include "windows/globals.h"
-#include "windows/mainwindow.h"
+#include "windows/optionswindow.h"
 
 using platform::TaskPanelColors;
 using platform::TColor;
@@ -92,34 +89,39 @@ constexpr Scheme Grey{clr::ScrollBar,
 // Only the main menu's painter: the list popup, the tray menu, the monitor
 // panel, the area strip and the light blue controls on the right pane keep
 // their own colours in every scheme.
-void paint(const Scheme &s)
+// By the order of the choices.
+const Scheme &schemeOf(settings::Settings::Scheme scheme)
 {
-    Form1->JvXPMenuItemPainter1->setImageMargin(s.imageMargin);
-    Form1->JvXPMenuItemPainter1->setSelectionFill(s.selectionFill);
-    Form1->JvNavPanelHeader1->setColors(s.leftFrom, s.leftTo);
-    Form1->JvNavPanelHeader2->setColors(s.rightFrom, s.rightTo);
-    Form1->JvXPBar1->setColors(s.bars);
-    Form1->JvXPBar2->setColors(s.bars);
+    const Scheme *const schemes[] = {&Standard, &Red, &Green, &Grey};
+    return *schemes[scheme];
 }
 
 } // namespace
 
+void settings::Settings::choose(Scheme scheme)
+{
+    const ::Scheme &s = schemeOf(scheme);
+    m_view->paintMainMenu(s.imageMargin, s.selectionFill);
+    m_view->paintHeaders(s.leftFrom, s.leftTo, s.rightFrom, s.rightTo);
+    m_view->paintTaskBars(s.bars);
+}
+
 void TOptions::RadioButton1Click(QObject *)
 {
-    paint(Standard);
+    settings::of(*this).choose(settings::Settings::Standard);
 }
 
 void TOptions::RadioButton2Click(QObject *)
 {
-    paint(Red);
+    settings::of(*this).choose(settings::Settings::Red);
 }
 
 void TOptions::RadioButton3Click(QObject *)
 {
-    paint(Green);
+    settings::of(*this).choose(settings::Settings::Green);
 }
 
 void TOptions::RadioButton4Click(QObject *)
 {
-    paint(Grey);
+    settings::of(*this).choose(settings::Settings::Grey);
 }

@@ -3,11 +3,6 @@
 #include "platform/files.h"
 #include "platform/imagelist.h"
 #include "platform/streaming.h"
-#include "windows/optionswindow.h"
-#include "windows/mainwindow.h"
-
-#include <QGroupBox>
-#include <QSlider>
 
 using platform::readComponentFile;
 using platform::writeComponentFile;
@@ -19,39 +14,39 @@ QString inProgramFolder(const QString &relative)
     return platform::programFolder() + relative;
 }
 
-void readMainWindow(TForm1 &window)
+void readMainWindow(const MainWindowControls &window)
 {
-    readComponentFile(inProgramFolder(DetectionList), *window.Viruses1);
+    readComponentFile(inProgramFolder(DetectionList), window.detectionList);
 }
 
-void writeMainWindow(TForm1 &window)
+void writeMainWindow(const MainWindowControls &window)
 {
     // Each folder is one level; a folder that exists or cannot be made is
     // the next write's problem, not this step's.
     platform::CreateOwnDir(inProgramFolder(QStringLiteral("Interface")));
     platform::CreateOwnDir(inProgramFolder(QStringLiteral("Data\\UserSet")));
-    writeComponentFile(inProgramFolder(ScanBar), *window.JvXPBar1);
-    writeComponentFile(inProgramFolder(ActionsBar), *window.JvXPBar2);
-    writeComponentFile(inProgramFolder(DetectionList), *window.Viruses1);
-    writeComponentFile(inProgramFolder(Images), *window.ImageList1);
-    writeComponentFile(inProgramFolder(LastScan), *window.VProgress);
-    writeComponentFile(inProgramFolder(PagesOfMain), *window.PageControl1);
-    writeComponentFile(inProgramFolder(FolderPath), *window.Directory1);
+    writeComponentFile(inProgramFolder(ScanBar), window.scanBar);
+    writeComponentFile(inProgramFolder(ActionsBar), window.actionsBar);
+    writeComponentFile(inProgramFolder(DetectionList), window.detectionList);
+    writeComponentFile(inProgramFolder(Images), window.images);
+    writeComponentFile(inProgramFolder(LastScan), window.lastScan);
+    writeComponentFile(inProgramFolder(PagesOfMain), window.pages);
+    writeComponentFile(inProgramFolder(FolderPath), window.folder);
 }
 
-void readOptions(TOptions &window)
+void readOptions(const OptionsControls &window)
 {
     // A level other than the bar's current one runs the level's handler, as
     // a move of the bar would.
-    readComponentFile(inProgramFolder(ProtectionLevel), *window.JvTrackBar1);
-    readComponentFile(inProgramFolder(SchemeGroup), *window.GroupBox3);
+    readComponentFile(inProgramFolder(ProtectionLevel), window.level);
+    readComponentFile(inProgramFolder(SchemeGroup), window.schemeGroup);
 }
 
-void writeOptions(TOptions &window)
+void writeOptions(const OptionsControls &window)
 {
-    writeComponentFile(inProgramFolder(PagesOfOptions), *window.JvPageControl1);
-    writeComponentFile(inProgramFolder(ProtectionLevel), *window.JvTrackBar1);
-    writeComponentFile(inProgramFolder(SchemeGroup), *window.GroupBox3);
+    writeComponentFile(inProgramFolder(PagesOfOptions), window.pages);
+    writeComponentFile(inProgramFolder(ProtectionLevel), window.level);
+    writeComponentFile(inProgramFolder(SchemeGroup), window.schemeGroup);
 }
 
 } // namespace statefiles

@@ -8,8 +8,7 @@
 
 #include <QString>
 
-class TForm1;
-class TOptions;
+class QObject;
 
 namespace statefiles {
 
@@ -28,12 +27,20 @@ inline const QString FolderPath = QStringLiteral("Data\\UserSet\\Path.upf");
 // The program folder followed by a relative path.
 QString inProgramFolder(const QString &relative);
 
+// The controls whose state the files carry; the state files see no other.
+struct MainWindowControls {
+    QObject &detectionList, &scanBar, &actionsBar, &images, &lastScan, &pages, &folder;
+};
+struct OptionsControls {
+    QObject &pages, &level, &schemeGroup;
+};
+
 // Main window: the last step of creation, and destruction after the list
 // has been emptied.
-void readMainWindow(TForm1 &window);
-void writeMainWindow(TForm1 &window);
+void readMainWindow(const MainWindowControls &window);
+void writeMainWindow(const MainWindowControls &window);
 // Settings window: creation and destruction.
-void readOptions(TOptions &window);
-void writeOptions(TOptions &window);
+void readOptions(const OptionsControls &window);
+void writeOptions(const OptionsControls &window);
 
 } // namespace statefiles

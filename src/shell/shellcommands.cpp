@@ -1,4 +1,4 @@
-#include "windows/mainwindow.h"
+#include "shell/tray.h"
 
 #include "platform/files.h"
 #include "platform/dialogs.h"
@@ -7,6 +7,7 @@
 #include "platform/widgets/application.h"
 #include "windows/aboutwindow.h"
 #include "windows/globals.h"
+#include "windows/mainwindow.h"
 #include "windows/logwindow.h"
 #include "windows/optionswindow.h"
 #include "windows/pictures.h"
@@ -29,14 +30,6 @@ void TForm1::buildTray()
     // Right click opens the menu; a click or double click does nothing.
     JvTrayIcon1->setContextMenu(JvPopupMenuTray);
     JvTrayIcon1->show();
-    // A hidden window whose notification area has gone would be out of
-    // every reach; it comes back on screen instead.
-    m_trayWatch = std::make_unique<TTimer>(&timers(), 1000, false);
-    m_trayWatch->setQuiet(true); // it changes nothing the pollers watch
-    m_trayWatch->setOnTimer([this] {
-        if (m_hidden && !trayAvailable())
-            runHandler(this, [this] { ShowApplication(); });
-    });
 }
 
 // --- The about box
@@ -123,59 +116,134 @@ static bool trayAvailable()
     return probe ? probe() : QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-void TForm1::HideApplication()
+namespace shell {
+
+Tray::Tray(std::unique_ptr<TrayView> view, QObject *parent)
+    : QObject(parent), m_view(std::move(view)), m_watch(&timers(), 1000, false)
+{
+    // A hidden window whose notification area has gone would be out of
+    // every reach; it comes back on screen instead.
+    m_watch.setQuiet(true); // it changes nothing the pollers watch
+    m_watch.setOnTimer([this] {
+        if (m_hidden && !trayAvailable())
+            runHandler(m_view->owner(), [this] { showApplication(); });
+    });
+}
+
+void Tray::hideApplication()
 {
     if (!trayAvailable()) {
         // Without a notification area the window would be lost for good:
         // minimise it the ordinary way instead.
-        showMinimized();
+        m_view->minimiseWindow();
         setApplicationMinimised(true);
         return;
     }
     if (!m_hidden) {
         // Also when minimised: the window keeps its maximised state under it.
-        m_restoreMaximised = windowState().testFlag(Qt::WindowMaximized);
-        hide();
+        m_restoreMaximised = m_view->maximised();
+        m_view->hideWindow();
         m_hidden = true;
         setApplicationMinimised(true);
-        m_trayWatch->setEnabled(true);
+        m_watch.setEnabled(true);
     }
+}
+
+void Tray::showApplication()
+{
+    if (m_hidden || m_view->minimised()) {
+        const bool maximised = m_hidden ? m_restoreMaximised : m_view->maximised();
+        m_hidden = false;
+        m_watch.setEnabled(false);
+        m_view->bringBack(maximised);
+        setApplicationMinimised(false);
+    }
+}
+
+void Tray::windowStateChanged()
+{
+    if (m_view->minimised()) {
+        setApplicationMinimised(true);
+        if (trayAvailable() && !m_hidden)
+            m_view->later([this] {
+                if (m_view->minimised())
+                    hideApplication();
+            });
+    } else if (!m_hidden) {
+        setApplicationMinimised(false);
+    }
+}
+
+namespace {
+
+// The main window, as the tray sees it.
+class FormView : public TrayView {
+public:
+    explicit FormView(TForm1 &form) : m_form(form) {}
+    bool maximised() const override { return m_form.windowState().testFlag(Qt::WindowMaximized); }
+    bool minimised() const override { return m_form.isMinimized(); }
+    void hideWindow() override { m_form.hide(); }
+    void minimiseWindow() override { m_form.showMinimized(); }
+    void bringBack(bool maximised) override
+    {
+        if (maximised)
+            m_form.showMaximized();
+        else
+            m_form.showNormal();
+        m_form.raise();
+        m_form.activateWindow();
+    }
+    void later(const std::function<void()> &work) override
+    {
+        QMetaObject::invokeMethod(&m_form, work, Qt::QueuedConnection);
+    }
+    QWidget *owner() override { return &m_form; }
+
+private:
+    TForm1 &m_form;
+};
+
+} // namespace
+
+Tray &of(TForm1 &form)
+{
+    return *form.rooms.tray;
+}
+
+const Tray &of(const TForm1 &form)
+{
+    return *form.rooms.tray;
+}
+
+void attach(TForm1 &form)
+{
+    form.rooms.tray = new Tray(std::make_unique<FormView>(form), &form);
+}
+
+} // namespace shell
+
+void TForm1::HideApplication()
+{
+    shell::of(*this).hideApplication();
 }
 
 void TForm1::ShowApplication()
 {
-    if (m_hidden || isMinimized()) {
-        const bool maximised = m_hidden ? m_restoreMaximised : windowState().testFlag(Qt::WindowMaximized);
-        m_hidden = false;
-        m_trayWatch->setEnabled(false);
-        if (maximised)
-            showMaximized();
-        else
-            showNormal();
-        raise();
-        activateWindow();
-        setApplicationMinimised(false);
-    }
+    shell::of(*this).showApplication();
+}
+
+bool TForm1::applicationHidden() const
+{
+    return shell::of(*this).hidden();
 }
 
 void TForm1::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange)
+    // Made after the window: nothing to follow before then.
+    if (event->type() != QEvent::WindowStateChange || !rooms.tray)
         return;
-    if (isMinimized()) {
-        setApplicationMinimised(true);
-        if (trayAvailable() && !m_hidden)
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (isMinimized())
-                        HideApplication();
-                },
-                Qt::QueuedConnection);
-    } else if (!m_hidden) {
-        setApplicationMinimised(false);
-    }
+    shell::of(*this).windowStateChanged();
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

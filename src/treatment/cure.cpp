@@ -1,6 +1,7 @@
 // Cure, information and the warning on picking a detection.
 
 #include "treatment/treatment.h"
+#include "treatment/treatments.h"
 
 #include "platform/aside.h"
 #include "platform/bytefilter.h"
@@ -9,9 +10,6 @@
 #include "platform/dialogs.h"
 #include "platform/error.h"
 #include "platform/services.h"
-#include "windows/mainwindow.h"
-
-#include <QLabel>
 
 #include <algorithm>
 #include <memory>
@@ -94,26 +92,26 @@ void FilterCopyFile(const HostPath &source, const HostPath &destination, const T
     filterCopy(source, destination, kept);
 }
 
-void TForm1::JvXPBar2Items4Click(QObject *)
+void treatment::Treatments::cureSelected()
 {
     // Exactly the folder made here, never one that differs in letter case.
     const HostPath cureds = programFolderPath().child("Cureds");
     CreateOwnDir(cureds);
     // The file where the scan found it, read and never changed.
-    const HostPath source = treatment::selectedFoundAt(*Viruses1);
-    if (Viruses1->selectedIndex() < 0)
+    const HostPath source = selectedFoundAt();
+    if (m_view->selectedRow() < 0)
         return;
     // A file of some GiB takes seconds: the window goes on answering meanwhile.
     runAside([&] { FilterCopyFile(source, cureds.child("NEW.novir"), CureKeptSet()); });
 }
 
-void TForm1::InfoVirusClick(QObject *)
+void treatment::Treatments::tellInformation()
 {
-    dialogs().showMessage(this, QStringLiteral("Вирус: Нет данных"));
+    dialogs().showMessage(m_view->owner(), QStringLiteral("Вирус: Нет данных"));
 }
 
-void TForm1::Viruses1Click(QObject *)
+void treatment::Treatments::warnOnPick()
 {
-    if (!VirusName->text().isEmpty())
-        dialogs().showMessage(this, QStringLiteral("Внимание! Обнаружен ВИРУС!"));
+    if (m_view->threatNameShown())
+        dialogs().showMessage(m_view->owner(), QStringLiteral("Внимание! Обнаружен ВИРУС!"));
 }

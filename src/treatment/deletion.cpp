@@ -1,12 +1,13 @@
 // Delete: the selected detection's file goes, then its entry.
 
 #include "treatment/treatment.h"
+#include "treatment/treatments.h"
 
 #include "platform/aside.h"
 #include "platform/files.h"
 #include "platform/dialogs.h"
 #include "platform/services.h"
-#include "platform/widgets/lists.h"
+#include "detection/detectionlist.h"
 #include "windows/globals.h"
 #include "windows/mainwindow.h"
 
@@ -102,14 +103,6 @@ bool DeleteFolderTree(const QString &path)
 
 namespace treatment {
 
-HostPath selectedFoundAt(const PlayListBox &list)
-{
-    const int row = list.selectedIndex();
-    if (row < 0 || row >= list.count())
-        return {};
-    return list.foundAt(row);
-}
-
 bool deleteFoundFile(const HostPath &found)
 {
     if (found.isEmpty())
@@ -152,31 +145,33 @@ bool deleteFoundFile(const HostPath &found)
 
 } // namespace treatment
 
-void TForm1::JvXPBar2Items2Click(QObject *)
+void treatment::Treatments::deleteSelected()
 {
-    const int row = Viruses1->selectedIndex();
-    if (row < 0 || row >= Detections().count())
+    detection::DetectionList &detections = m_view->detections();
+    const int row = m_view->selectedRow();
+    if (row < 0 || row >= detections.count())
         return;
     // Taken before anything is shown: while a message is open the timers
     // run, and a monitor round may rebuild the list.
-    const QString name = Detections().names().at(row);
-    const HostPath foundAt = Detections().foundAt(row);
+    const QString name = detections.names().at(row);
+    const HostPath foundAt = detections.foundAt(row);
 
     // A big folder takes seconds: the window goes on answering meanwhile.
     bool gone = false;
     runAside([&] { gone = treatment::deleteFoundFile(foundAt); });
     if (!gone) {
-        dialogs().showMessage(this, QStringLiteral("Не удалось удалить Файл"));
+        dialogs().showMessage(m_view->owner(), QStringLiteral("Не удалось удалить Файл"));
         return;
     }
     // The entry of the file that went; the list may have changed meanwhile.
     int entry = -1;
-    if (row < Detections().count() && Detections().names().at(row) == name && Detections().foundAt(row) == foundAt)
+    if (row < detections.count() && detections.names().at(row) == name && detections.foundAt(row) == foundAt)
         entry = row;
-    for (int i = 0; entry < 0 && i < Detections().count(); ++i)
-        if (Detections().names().at(i) == name && Detections().foundAt(i) == foundAt)
+    for (int i = 0; entry < 0 && i < detections.count(); ++i)
+        if (detections.names().at(i) == name && detections.foundAt(i) == foundAt)
             entry = i;
     if (entry >= 0)
-        Detections().remove(entry);
-    dialogs().showMessage(this, QStringLiteral("Зараженный файл: ") + shownText(name) + QStringLiteral(" удален!"));
+        detections.remove(entry);
+    dialogs().showMessage(m_view->owner(),
+                          QStringLiteral("Зараженный файл: ") + shownText(name) + QStringLiteral(" удален!"));
 }

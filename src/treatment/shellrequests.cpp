@@ -1,10 +1,10 @@
 // Rename and quarantine: requests to the shell's file operations.
 
 #include "treatment/treatment.h"
+#include "treatment/treatments.h"
 
 #include "platform/files.h"
 #include "platform/fileoperations.h"
-#include "windows/mainwindow.h"
 
 using namespace platform;
 
@@ -54,20 +54,20 @@ int ShellCopyMove(QWidget *owner, const QStringList &sources, const QString &des
     return shellFileOperation(request);
 }
 
-void TForm1::JvXPBar2Items1Click(QObject *)
+void treatment::Treatments::renameSelected()
 {
     // The file where the scan found it, renamed in its own folder.
-    const HostPath found = treatment::selectedFoundAt(*Viruses1);
+    const HostPath found = selectedFoundAt();
     if (found.isEmpty())
         return;
     // The request names it by its exact bytes.
     const QString n = found.keptText();
-    ShellRename(this, n, n + QStringLiteral(".renvir"), false);
+    ShellRename(m_view->owner(), n, n + QStringLiteral(".renvir"), false);
 }
 
-void TForm1::JvXPBar2Items0Click(QObject *)
+void treatment::Treatments::quarantineSelected()
 {
-    const HostPath found = treatment::selectedFoundAt(*Viruses1);
+    const HostPath found = selectedFoundAt();
     if (found.isEmpty())
         return;
     const QString n = found.keptText();
@@ -92,5 +92,5 @@ void TForm1::JvXPBar2Items0Click(QObject *)
     QStringList sources{n, second};
     if (entryKindOf(HostPath::fromKept(second)) != EntryKind::Missing)
         sources = QStringList{n};
-    ShellCopyMove(this, sources, QStringLiteral("Viruses\\Ar1\\File1.vir"), true, true);
+    ShellCopyMove(m_view->owner(), sources, QStringLiteral("Viruses\\Ar1\\File1.vir"), true, true);
 }

@@ -13,9 +13,8 @@
 
 class QWidget;
 namespace platform {
-class PlayListBox;
 class HostPath;
-} // namespace platform
+}
 
 // Removes every file under the folder `path`, descending into plain
 // subfolders, then the folder itself. A file that cannot go is named in a
@@ -52,10 +51,6 @@ void FilterCopyFile(const platform::HostPath &source, const platform::HostPath &
 namespace treatment {
 
 constexpr std::size_t CopyBlock = 32768;
-
-// The exact host path of the selected detection; empty when no row is
-// selected.
-platform::HostPath selectedFoundAt(const platform::PlayListBox &list);
 
 // Removes the file a detection was found as: a link alone (never what it
 // leads to), a folder with DeleteFolderTree, a file after its attributes

@@ -7,6 +7,10 @@
 
 #include "ui_logwindow.h"
 
+namespace reporting {
+class Reports;
+}
+
 class TLogF : public DesignedDialog, public Ui::TLogF {
     Q_OBJECT
 public:
@@ -15,13 +19,6 @@ public:
 
     void FormDestroy(QObject *Sender = nullptr);
     void JvXPButton1Click(QObject *Sender = nullptr);
-
-    // The host folder that was current when Logs was created at start-up;
-    // empty = the current folder at the moment of writing.
-    void setLogsBase(const QString &folder) { m_logsBase = folder; }
-    QString logsBase() const { return m_logsBase; }
-    // Where the end of run writes the log.
-    QString scanLogPath() const;
 
     // The scan log, shown by SLOG.
     ScanLog &Log() const { return *m_log; }
@@ -34,7 +31,13 @@ public:
     static constexpr int ClientWidth = OuterWidth - platform::DesignedFrame.width();
     static constexpr int ClientHeight = OuterHeight - platform::DesignedFrame.height();
 
+    // --- The reporting subsystem's own state and logic, made with the
+    // window by the application and owned by it; reached through
+    // reporting::of.
+    struct Rooms {
+        reporting::Reports *reports = nullptr;
+    } rooms;
+
 private:
-    QString m_logsBase;
     ScanLog *m_log = nullptr;
 };

@@ -1,8 +1,9 @@
 #pragma once
 // The main window "Антивирус Orvex 2.1": menus, toolbar, side bars, pages,
 // the information group, the detection list, the tray icon and the timers.
-// Every command of the program is a handler of one of the four windows;
-// handlers reach the controls of any window through the global instances.
+// Every command of the program is a handler of one of the four windows.
+// Where a subsystem keeps state or logic of its own, its handlers forward to
+// the subsystem's class, which sees the windows through a narrow view.
 
 #include "detection/detectionlist.h"
 #include "platform/timers.h"
@@ -27,6 +28,18 @@ namespace platform {
 class ImageList;
 class MenuItemPainter;
 } // namespace platform
+namespace monitor {
+class Monitor;
+}
+namespace scanning {
+class ScanClock;
+}
+namespace shell {
+class Tray;
+}
+namespace treatment {
+class Treatments;
+}
 
 class TForm1 : public QMainWindow, public Ui::TForm1 {
     Q_OBJECT
@@ -55,7 +68,7 @@ public:
     // The tray icon's two operations on the application's visibility.
     void HideApplication();
     void ShowApplication();
-    bool applicationHidden() const { return m_hidden; }
+    bool applicationHidden() const;
 
     // The detection list, shown by Viruses1.
     detection::DetectionList &Detections() const { return *m_detections; }
@@ -115,6 +128,17 @@ public:
     std::unique_ptr<platform::TTimer> Timer1, TimerC, OTP, ScanFolderTimer;
     std::unique_ptr<platform::TThreadTimer> DefenderScan;
 
+    // --- Each subsystem's own state and logic: a class of its folder, made
+    // with the window by the application and owned by the window (a child
+    // object). The subsystem reaches it through its accessor (monitor::of);
+    // the handlers above forward to it.
+    struct Rooms {
+        monitor::Monitor *monitor = nullptr;
+        scanning::ScanClock *scanClock = nullptr;
+        shell::Tray *tray = nullptr;
+        treatment::Treatments *treatments = nullptr;
+    } rooms;
+
 protected:
     // The window has no menu of its own: no toolbar or menu-bar popup.
     QMenu *createPopupMenu() override { return nullptr; }
@@ -129,17 +153,7 @@ private:
     void finishToolBar();
     void buildTray();
     void buildTimers();
-    // Shared by the scan commands: the steps every one of them takes.
-    void beginScan(const QString &logPrefix, bool playEnabled);
 
     detection::DetectionList *m_detections = nullptr;
-    bool m_hidden = false;
     bool m_centred = false;
-    // The state the window comes back in from the notification area.
-    bool m_restoreMaximised = false;
-    // While hidden: looks whether the notification area is still there.
-    std::unique_ptr<platform::TTimer> m_trayWatch;
-
-    // --- Reporting: the report name the save dialog offers again in this run.
-    QString m_lastReportName;
 };

@@ -8,6 +8,10 @@
 
 #include "ui_optionswindow.h"
 
+namespace settings {
+class Settings;
+}
+
 class TOptions : public DesignedDialog, public Ui::TOptions {
     Q_OBJECT
 public:
@@ -55,6 +59,12 @@ public:
     void RadioButton4Click(QObject *Sender = nullptr);
 
     // The controls, by their designer names, come from the form.
+
+    // --- The settings subsystem's own state and logic, made with the window
+    // by the application and owned by it; reached through settings::of.
+    struct Rooms {
+        settings::Settings *settings = nullptr;
+    } rooms;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -1,0 +1,45 @@
+#pragma once
+// The reports of a run: Logs\Scan.log written at the end of the run, and
+// "Сохранить отчет" with the name its dialog offers again. Made with the
+// report window, which owns it; it sees no control, only the scan log.
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+class ScanLog;
+class TLogF;
+
+namespace reporting {
+
+class Reports : public QObject {
+public:
+    // Owned by parent; the log outlives it.
+    Reports(const ScanLog &log, QObject *parent = nullptr);
+
+    // The host folder that was current when Logs was made at start-up;
+    // empty = the current folder at the moment of writing.
+    void setLogsBase(const QString &folder) { m_logsBase = folder; }
+    // Where the end of run writes the log.
+    QString scanLogPath() const;
+    // The end of run's report file.
+    void writeScanLog() const;
+    // Asks for a file and writes the log there as it stands once the dialog
+    // has closed (the timers run while it is open); a cancelled dialog
+    // writes nothing.
+    void saveReport(QWidget *owner);
+
+private:
+    const ScanLog &m_log;
+    QString m_logsBase;
+    // What the save dialog offers again in this run, also after a write
+    // that failed.
+    QString m_lastReportName;
+};
+
+// The reports of the report window, made with it.
+Reports &of(TLogF &window);
+// Makes them; the window owns them.
+void attach(TLogF &window);
+
+} // namespace reporting
