@@ -2,6 +2,7 @@
 // could give it: names the desktop could not hold, a link planted where the
 // scan log goes, a Logs folder that takes no new files.
 
+#include "fileflags.h"
 #include "fixture.h"
 #include "hostbytes.h"
 
@@ -33,27 +34,10 @@ QByteArray expectedLog()
     return reportFileBytes(LogF->SLOG->entries());
 }
 
-// Makes a folder take no new entries (immutable for the superuser, whom
-// permissions do not stop); false when that cannot be done here.
-bool setImmutable(const QByteArray &folder, bool on)
-{
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
-}
-
 bool lockFolder(const QByteArray &folder, bool on)
 {
     if (::geteuid() == 0)
-        return setImmutable(folder, on);
+        return setFileFlag(folder, FS_IMMUTABLE_FL, on); // permissions do not stop the superuser
     return ::chmod(folder.constData(), on ? 0555 : 0755) == 0;
 }
 

@@ -4,6 +4,7 @@
 // files the kernel makes up. The whole temporary disk is looked at before
 // and after: nothing but the change a row names may differ.
 
+#include "fileflags.h"
 #include "fixture.h"
 #include "hostbytes.h"
 #include "lockedfolder.h"
@@ -50,21 +51,6 @@ void pickAndPress(Treatment treatment)
     QTest::mouseClick(item, Qt::LeftButton);
 }
 
-bool setFlag(const QByteArray &path, int flag, bool on)
-{
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | flag) : (flags & ~flag);
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
-}
-
 // A hostile tree on the fixture's disk, and what it takes to undo it: mounts
 // and file system flags go at the end of each row, whatever happened.
 struct Hostile {
@@ -87,7 +73,7 @@ struct Hostile {
     {
         lock.reset();
         for (const auto &[path, flag] : flags)
-            setFlag(path, flag, false);
+            setFileFlag(path, flag, false);
         for (auto it = mounts.rbegin(); it != mounts.rend(); ++it)
             ::umount2(it->constData(), MNT_DETACH);
     }
@@ -103,7 +89,7 @@ struct Hostile {
     }
     void flag(const QByteArray &path, int flag)
     {
-        if (!setFlag(path, flag, true))
+        if (!setFileFlag(path, flag, true))
             skip = QStringLiteral("no append-only or immutable folders here");
         else
             flags.emplace_back(path, flag);

@@ -3,6 +3,8 @@
 // no write permission, and, for a process that permissions do not stop
 // (root), the file system's immutable flag as well.
 
+#include "fileflags.h"
+
 #include <QFile>
 #include <QString>
 
@@ -19,16 +21,8 @@ public:
     explicit LockedFolder(const QString &path) : m_path(QFile::encodeName(path))
     {
         ::chmod(m_path.constData(), 0555);
-        if (::geteuid() == 0) {
-            const int fd = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY);
-            int flags = 0;
-            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-                flags |= FS_IMMUTABLE_FL;
-                m_immutable = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-            }
-            if (fd >= 0)
-                ::close(fd);
-        }
+        if (::geteuid() == 0)
+            m_immutable = setFileFlag(m_path, FS_IMMUTABLE_FL, true);
         // Whether it holds: try to make an entry in it.
         const QByteArray probe = m_path + "/.lock-probe";
         const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
@@ -40,16 +34,8 @@ public:
     }
     ~LockedFolder()
     {
-        if (m_immutable) {
-            const int fd = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY);
-            int flags = 0;
-            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-                flags &= ~FS_IMMUTABLE_FL;
-                ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-            }
-            if (fd >= 0)
-                ::close(fd);
-        }
+        if (m_immutable)
+            setFileFlag(m_path, FS_IMMUTABLE_FL, false);
         ::chmod(m_path.constData(), 0755);
     }
     LockedFolder(const LockedFolder &) = delete;
