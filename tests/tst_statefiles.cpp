@@ -179,6 +179,7 @@ private slots:
     void plantedLinksForOwnFoldersAreRefused_data();
     void plantedLinksForOwnFoldersAreRefused();
     void foldersOfTheUserThatDifferOnlyInCase();
+    void programFoldersOfTheUserThatDifferOnlyInCase();
     void scanBarIsWrittenBeforeTheActionsBar();
     void exitKilledMidwayKeepsThePreviousFilesWhole();
     void levelFileThatWouldLockOrHideTheLevel_data();
@@ -555,6 +556,24 @@ void StateFilesTest::foldersOfTheUserThatDifferOnlyInCase()
         return rest;
     };
     QCOMPARE(theUsers(snapshotOf(root)), theUsers(before));
+}
+
+// In the program folder too: an INTERFACE of the user's is neither read at
+// start nor written at exit, and Interface is made beside it.
+void StateFilesTest::programFoldersOfTheUserThatDifferOnlyInCase()
+{
+    OrvexFixture f;
+    const QString app = f.programFolder();
+    QVERIFY(QDir(app).rename("Interface", "INTERFACE"));
+    const QByteArray theUsers = QFile::encodeName(app + "/INTERFACE");
+    const TreeSnapshot before = snapshotOf(theUsers);
+    f.start();
+    QCOMPARE(f.dialogs.errors(),
+             QStringList{"Cannot open file \"" + app + "/Interface/ListV.orv\". No such file or directory."});
+    f.stop();
+
+    QCOMPARE(snapshotOf(theUsers), before);
+    QVERIFY(bytesOf(app + "/Interface/Scan.orv").startsWith("TPF0"));
 }
 
 // With the scan bar's file read-only, the first box of the main window names

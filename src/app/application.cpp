@@ -87,7 +87,7 @@ void OrvexApplication::createWindows()
     bindHandlers(LogF);
     // The report file goes where Logs was made at start-up, whatever folder a
     // dialog leaves current later.
-    reporting::of(*LogF).setLogsBase(platform::currentFolder());
+    reporting::of(*LogF).setLogsBase(platform::currentFolderPath());
 }
 
 void OrvexApplication::onEndRequest()

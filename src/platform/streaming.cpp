@@ -298,12 +298,10 @@ void readComponent(const QByteArray &stream, QObject &root)
     Reader(stream).root(root);
 }
 
-void writeComponentFile(const QString &path, const QObject &root)
-{
-    writeFileAtomically(path, writeComponent(root));
-}
+namespace {
 
-void readComponentFile(const QString &path, QObject &root)
+template <typename Path>
+void readComponentFileAt(const Path &path, QObject &root)
 {
     QByteArray content;
     {
@@ -321,6 +319,28 @@ void readComponentFile(const QString &path, QObject &root)
         }
     }
     readComponent(content, root);
+}
+
+} // namespace
+
+void writeComponentFile(const QString &path, const QObject &root)
+{
+    writeFileAtomically(path, writeComponent(root));
+}
+
+void writeComponentFile(const HostPath &path, const QObject &root)
+{
+    writeFileAtomically(path, writeComponent(root));
+}
+
+void readComponentFile(const QString &path, QObject &root)
+{
+    readComponentFileAt(path, root);
+}
+
+void readComponentFile(const HostPath &path, QObject &root)
+{
+    readComponentFileAt(path, root);
 }
 
 QByteArray emptyComponentStream(const QMetaObject &type, const QString &name)

@@ -27,6 +27,8 @@
 // length: each is checked against what is left before it is used, nesting is
 // bounded, and every value is checked against the property's range.
 
+#include "platform/files/handles.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -53,6 +55,8 @@ void readComponent(const QByteArray &stream, QObject &root);
 // and reads at most MaxStreamSize bytes of it.
 void writeComponentFile(const QString &path, const QObject &root);
 void readComponentFile(const QString &path, QObject &root);
+void writeComponentFile(const HostPath &path, const QObject &root);
+void readComponentFile(const HostPath &path, QObject &root);
 
 // A stream that names a control and stores nothing: what a control whose
 // every property is at its declared default, and that owns no children,

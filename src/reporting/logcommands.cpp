@@ -5,8 +5,6 @@
 #include "reporting/reportfile.h"
 #include "windows/logwindow.h"
 
-#include <QDir>
-
 void TLogF::JvXPButton1Click(QObject *)
 {
     close();
@@ -16,18 +14,14 @@ namespace reporting {
 
 Reports::Reports(const ScanLog &log, QObject *parent) : QObject(parent), m_log(log) {}
 
-QString Reports::scanLogPath() const
-{
-    // A file dialog may have moved the current folder since start-up; the
-    // report belongs in the Logs folder made then.
-    if (m_logsBase.isEmpty())
-        return QStringLiteral("Logs\\Scan.log");
-    return QDir(m_logsBase).filePath(QStringLiteral("Logs/Scan.log"));
-}
-
 void Reports::writeScanLog() const
 {
-    writeReportFile(scanLogPath(), m_log.entries());
+    // A file dialog may have moved the current folder since start-up; the
+    // report belongs in the Logs folder made then, by exactly that name.
+    if (m_logsBase.isEmpty())
+        writeReportFile(QStringLiteral("Logs\\Scan.log"), m_log.entries());
+    else
+        writeReportFile(m_logsBase.child("Logs").child("Scan.log"), m_log.entries());
 }
 
 Reports &of(TLogF &window)
@@ -60,4 +54,9 @@ QByteArray reportFileBytes(const QStringList &entries)
 void writeReportFile(const QString &path, const QStringList &entries, platform::FolderLinks links)
 {
     platform::writeFileAtomically(path, reportFileBytes(entries), links);
+}
+
+void writeReportFile(const platform::HostPath &path, const QStringList &entries)
+{
+    platform::writeFileAtomically(path, reportFileBytes(entries));
 }

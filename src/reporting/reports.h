@@ -3,6 +3,8 @@
 // "Сохранить отчет" with the name its dialog offers again. Made with the
 // report window, which owns it; it sees no control, only the scan log.
 
+#include "platform/files/handles.h"
+
 #include <QObject>
 #include <QString>
 
@@ -19,9 +21,7 @@ public:
 
     // The host folder that was current when Logs was made at start-up;
     // empty = the current folder at the moment of writing.
-    void setLogsBase(const QString &folder) { m_logsBase = folder; }
-    // Where the end of run writes the log.
-    QString scanLogPath() const;
+    void setLogsBase(const platform::HostPath &folder) { m_logsBase = folder; }
     // The end of run's report file.
     void writeScanLog() const;
     // Asks for a file and writes the log there as it stands once the dialog
@@ -31,7 +31,7 @@ public:
 
 private:
     const ScanLog &m_log;
-    QString m_logsBase;
+    platform::HostPath m_logsBase;
     // What the save dialog offers again in this run, also after a write
     // that failed.
     QString m_lastReportName;

@@ -45,12 +45,12 @@ void TForm1::FormCreate(QObject *)
     platform::CreateOwnDir(current.child("Data"));
     platform::CreateOwnDir(current.child("Logs"));
     // What a run killed while putting a new file in place left behind.
-    const QString program = platform::programFolder();
     for (const QString &own :
-         {QStringLiteral("Data"), QStringLiteral("Logs"), QStringLiteral("Viruses\\Ar1\\File1.vir"),
-          program + QStringLiteral("Data"), program + QStringLiteral("Data\\UserSet"),
-          program + QStringLiteral("Interface"), program + QStringLiteral("Cureds")})
+         {QStringLiteral("Data"), QStringLiteral("Logs"), QStringLiteral("Viruses\\Ar1\\File1.vir")})
         platform::removeLeftoverTemporaries(own);
+    for (const QString &own : {QStringLiteral("Data"), QStringLiteral("Data\\UserSet"), QStringLiteral("Interface"),
+                               QStringLiteral("Cureds")})
+        platform::removeLeftoverTemporaries(statefiles::inProgramFolder(own));
     statefiles::readMainWindow(stateOf(*this));
 }
 

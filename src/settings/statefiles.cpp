@@ -9,9 +9,12 @@ using platform::writeComponentFile;
 
 namespace statefiles {
 
-QString inProgramFolder(const QString &relative)
+platform::HostPath inProgramFolder(const QString &relative)
 {
-    return platform::programFolder() + relative;
+    platform::HostPath path = platform::programFolderPath();
+    for (const QString &name : relative.split(QLatin1Char('\\')))
+        path = path.child(name.toLatin1());
+    return path;
 }
 
 void readMainWindow(const MainWindowControls &window)

@@ -6,6 +6,8 @@
 // creation and writes three files at destruction. None of these steps
 // catches an error: the first failure ends its window's step.
 
+#include "platform/files/handles.h"
+
 #include <QString>
 
 class QObject;
@@ -24,8 +26,9 @@ inline const QString LastScan = QStringLiteral("Data\\LastScan.orv");
 inline const QString PagesOfMain = QStringLiteral("Data\\System01.dll");
 inline const QString FolderPath = QStringLiteral("Data\\UserSet\\Path.upf");
 
-// The program folder followed by a relative path.
-QString inProgramFolder(const QString &relative);
+// A relative path under the program folder, by exactly its names: never a
+// folder of the user's that differs only in letter case.
+platform::HostPath inProgramFolder(const QString &relative);
 
 // The controls whose state the files carry; the state files see no other.
 struct MainWindowControls {

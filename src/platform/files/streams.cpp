@@ -130,18 +130,33 @@ void writeInPlace(const Bytes &host, const QString &shown, const QByteArray &con
 
 } // namespace
 
+namespace {
+
+int openOrThrow(const Bytes &host, const QString &shown, int resolveError)
+{
+    const auto fail = [&](FileError error) {
+        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(shown, error.text()));
+    };
+    if (resolveError)
+        fail(FileError(resolveError));
+    const int fd = openRegularForReading(host);
+    if (fd < 0)
+        fail(FileError::fromErrno());
+    return fd;
+}
+
+} // namespace
+
 FileStream::FileStream(const QString &path)
 {
     const detail::Resolved resolved = detail::resolve(path);
     m_hostPath = HostPath::fromBytes(resolved.host);
-    const auto fail = [&](FileError error) {
-        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(resolved.shown, error.text()));
-    };
-    if (resolved.error)
-        fail(FileError(resolved.error));
-    m_fd = openRegularForReading(resolved.host);
-    if (m_fd < 0)
-        fail(FileError::fromErrno());
+    m_fd = openOrThrow(resolved.host, resolved.shown, resolved.error);
+}
+
+FileStream::FileStream(const HostPath &path) : m_hostPath(path)
+{
+    m_fd = openOrThrow(path.bytes(), shownText(path.keptText()), path.isEmpty() ? ENOENT : 0);
 }
 
 FileStream::~FileStream()
@@ -597,10 +612,16 @@ void ReplacingWriter::discard()
 void removeLeftoverTemporaries(const QString &folder)
 {
     const detail::Resolved resolved = detail::resolve(folder);
+    if (!resolved.error)
+        removeLeftoverTemporaries(HostPath::fromBytes(resolved.host));
+}
+
+void removeLeftoverTemporaries(const HostPath &folder)
+{
     // What lies behind a planted link is not ours to tidy.
-    if (resolved.error || ownFolderError(HostPath::fromBytes(resolved.host)))
+    if (folder.isEmpty() || ownFolderError(folder))
         return;
-    const int fd = ::open(resolved.host.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return;
     DIR *dir = ::fdopendir(fd);
@@ -638,10 +659,10 @@ WriterSeams &writerSeams()
     return seams;
 }
 
-void writeFileAtomically(const QString &path, const QByteArray &content, FolderLinks links)
+namespace {
+
+void writeThrough(ReplacingWriter &writer, FileError error, const QByteArray &content)
 {
-    ReplacingWriter writer;
-    FileError error = writer.open(path, links);
     if (error && writer.folderRefusedNewFile()) {
         // A folder that takes no new entry may still let the old file be
         // written.
@@ -655,6 +676,22 @@ void writeFileAtomically(const QString &path, const QByteArray &content, FolderL
         error = writer.commit(ReplacingWriter::FlushToDisk);
     if (error)
         throw creationError(writer.shownPath(), error);
+}
+
+} // namespace
+
+void writeFileAtomically(const QString &path, const QByteArray &content, FolderLinks links)
+{
+    ReplacingWriter writer;
+    const FileError error = writer.open(path, links);
+    writeThrough(writer, error, content);
+}
+
+void writeFileAtomically(const HostPath &path, const QByteArray &content, FolderLinks links)
+{
+    ReplacingWriter writer;
+    const FileError error = writer.open(path, links);
+    writeThrough(writer, error, content);
 }
 
 } // namespace platform

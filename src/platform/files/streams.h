@@ -27,6 +27,8 @@ public:
     // Opens an existing regular file for reading: throws Error ("Cannot
     // open file ...") when it cannot.
     explicit FileStream(const QString &path);
+    // The same for an exact host path.
+    explicit FileStream(const HostPath &path);
     ~FileStream();
     FileStream(const FileStream &) = delete;
     FileStream &operator=(const FileStream &) = delete;
@@ -147,6 +149,7 @@ inline constexpr char kTemporaryMark[] = ".orvex-";
 // Removes such leftovers (regular files, by their exact names) from a
 // folder of the program's own.
 void removeLeftoverTemporaries(const QString &folder);
+void removeLeftoverTemporaries(const HostPath &folder);
 
 // Seams for the tests: called once the new file has its temporary name,
 // and just before a new file is flushed to disk.
@@ -163,5 +166,6 @@ WriterSeams &writerSeams();
 // not replaced, and folder links are taken as `links` says.
 // Throws Error("Cannot create file \"%s\". %s").
 void writeFileAtomically(const QString &path, const QByteArray &content, FolderLinks links = FolderLinks::Refuse);
+void writeFileAtomically(const HostPath &path, const QByteArray &content, FolderLinks links = FolderLinks::Refuse);
 
 } // namespace platform
