@@ -74,6 +74,8 @@ private slots:
     void rename();
     void moveIntoFolder_data();
     void moveIntoFolder();
+    void typedPathsGoByTheirBytes_data();
+    void typedPathsGoByTheirBytes();
     void destinationThatIsNoFolder();
     void destinationTakenByItsExactNames();
     void acrossFileSystems();
@@ -143,6 +145,45 @@ void FileOperationsTest::rename()
     }
     if (targetThere)
         QCOMPARE(contentOf(folder + "/Copy.exe.renvir"), QByteArray("kept"));
+}
+
+// A request that carries the found places typed acts on those very bytes,
+// whatever its name lists would resolve to: here they name a place that is
+// not there at all.
+void FileOperationsTest::typedPathsGoByTheirBytes_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<QByteArray>("afterwards"); // under drive C
+    QTest::newRow("rename") << kShellRename << QByteArray("Copy.exe.renvir");
+    QTest::newRow("move") << kShellMove << QByteArray("Q/Copy\xff.exe");
+}
+
+void FileOperationsTest::typedPathsGoByTheirBytes()
+{
+    QFETCH(int, operation);
+    QFETCH(QByteArray, afterwards);
+    OrvexFixture f;
+    const QString folder = f.drive('C');
+    const QByteArray source = QFile::encodeName(folder) + "/Copy\xff.exe";
+    // A name no text decodes back to these bytes.
+    const int fd = ::open(source.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    const QByteArray fromList = nameList({"/nowhere/Copy.exe"});
+    const QByteArray toList = nameList({operation == kShellRename ? "/nowhere/Copy.exe.renvir" : folder + "/Q"});
+    ShellFileRequest request;
+    request.operation = operation;
+    request.from = fromList.constData();
+    request.to = toList.constData();
+    request.fromPaths = {HostPath::fromBytes(source)};
+    if (operation == kShellRename)
+        request.toPaths = {HostPath::fromBytes(QFile::encodeName(folder) + "/Copy.exe.renvir")};
+
+    QCOMPARE(shellFileOperation(request), kShellOk);
+    QCOMPARE(f.dialogs.messages(), QStringList());
+    const QByteArray target = QFile::encodeName(folder) + "/" + afterwards;
+    QVERIFY(::access(target.constData(), F_OK) == 0);
+    QVERIFY(::access(source.constData(), F_OK) != 0);
 }
 
 void FileOperationsTest::moveIntoFolder_data()

@@ -347,6 +347,16 @@ std::optional<Bytes> hostOf(const QString &name)
     return host->bytes();
 }
 
+// The same for the name at `index` of a list, by its typed path if it has
+// one.
+std::optional<Bytes> hostOf(const std::vector<HostPath> &typed, qsizetype index, const QString &name)
+{
+    if (std::size_t(index) >= typed.size())
+        return hostOf(name);
+    const HostPath &path = typed[std::size_t(index)];
+    return path.isEmpty() ? std::nullopt : std::optional<Bytes>(path.bytes());
+}
+
 qint64 sizeOf(const Bytes &host)
 {
     struct stat st;
@@ -359,7 +369,7 @@ int renameFile(ShellFileRequest &request, const QStringList &from, const QString
         tell(request, QStringLiteral("Неверный запрос к файловой операции."));
         return kShellBadRequest;
     }
-    const std::optional<Bytes> source = hostOf(from.first());
+    const std::optional<Bytes> source = hostOf(request.fromPaths, 0, from.first());
     if (!source || !present(*source)) {
         tell(request, QStringLiteral("Не удается найти файл %1.").arg(quoted(from.first())));
         return kShellNotFound;
@@ -369,7 +379,7 @@ int renameFile(ShellFileRequest &request, const QStringList &from, const QString
                           .arg(quoted(from.first()), FileError(ELOOP).shellText()));
         return kShellFailed;
     }
-    std::optional<Bytes> target = hostOf(to.first());
+    std::optional<Bytes> target = hostOf(request.toPaths, 0, to.first());
     if (!target) {
         tell(request, QStringLiteral("Не удается переименовать файл %1: %2.")
                           .arg(quoted(from.first()), FileError(EINVAL).shellText()));
@@ -409,8 +419,9 @@ int gatherSources(ShellFileRequest &request, const QString &verb, const QStringL
                   qint64 &totalBytes)
 {
     int refused = 0;
-    for (const QString &name : from) {
-        const std::optional<Bytes> host = hostOf(name);
+    for (qsizetype index = 0; index < from.size(); ++index) {
+        const QString &name = from.at(index);
+        const std::optional<Bytes> host = hostOf(request.fromPaths, index, name);
         if (!host || !present(*host))
             continue;
         if (!detail::reachedWithoutLinks(parentOf(*host))) {

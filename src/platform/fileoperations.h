@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -45,6 +46,12 @@ struct ShellFileRequest {
     bool anyOperationsAborted = false;   // set when the user cancelled
     const void *nameMappings = nullptr;  // not kept: always left empty
     const char *progressTitle = nullptr; // not used
+    // Where given, the exact host paths of the names of `from` and of
+    // `to`, in their order: a place a scan found goes by the bytes it was
+    // found at, never by its name resolved again. A name with none is
+    // resolved as a program path.
+    std::vector<HostPath> fromPaths;
+    std::vector<HostPath> toPaths;
 };
 
 // Runs the request to its end; the answer is one of the result codes.

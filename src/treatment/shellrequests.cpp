@@ -21,37 +21,59 @@ void BuildNameBuffer(const QStringList &names, TBuffer &buffer)
     buffer.push_back('\0');
 }
 
-int ShellRename(QWidget *owner, const QString &source, const QString &target, bool renameOnCollision)
+namespace {
+
+// Released on every way out, a raised error included.
+int runRequest(QWidget *owner, int operation, const QStringList &sources, const QString &destination,
+               bool renameOnCollision, std::vector<HostPath> fromPaths = {}, std::vector<HostPath> toPaths = {})
 {
     TBuffer from, to;
-    BuildNameBuffer({source}, from);
-    BuildNameBuffer({target}, to);
+    BuildNameBuffer(sources, from);
+    BuildNameBuffer({destination}, to);
     ShellFileRequest request;
     request.owner = owner;
-    request.operation = kShellRename;
+    request.operation = operation;
     request.from = from.data();
     request.to = to.data();
     request.flags = renameOnCollision ? kShellRenameOnCollision : 0;
     request.anyOperationsAborted = false;
+    request.fromPaths = std::move(fromPaths);
+    request.toPaths = std::move(toPaths);
     return shellFileOperation(request);
+}
+
+QStringList keptTexts(const std::vector<HostPath> &paths)
+{
+    QStringList texts;
+    for (const HostPath &path : paths)
+        texts.append(path.keptText());
+    return texts;
+}
+
+} // namespace
+
+int ShellRename(QWidget *owner, const QString &source, const QString &target, bool renameOnCollision)
+{
+    return runRequest(owner, kShellRename, {source}, target, renameOnCollision);
 }
 
 int ShellCopyMove(QWidget *owner, const QStringList &sources, const QString &destination, bool move,
                   bool renameOnCollision)
 {
-    // Released on every way out, a raised error included.
-    TBuffer buffer;
-    BuildNameBuffer(sources, buffer);
-    TBuffer to;
-    BuildNameBuffer({destination}, to);
-    ShellFileRequest request;
-    request.owner = owner;
-    request.operation = move ? kShellMove : kShellCopy;
-    request.from = buffer.data();
-    request.to = to.data();
-    request.flags = renameOnCollision ? kShellRenameOnCollision : 0;
-    request.anyOperationsAborted = false;
-    return shellFileOperation(request);
+    return runRequest(owner, move ? kShellMove : kShellCopy, sources, destination, renameOnCollision);
+}
+
+int ShellRename(QWidget *owner, const HostPath &source, const HostPath &target, bool renameOnCollision)
+{
+    return runRequest(owner, kShellRename, {source.keptText()}, target.keptText(), renameOnCollision, {source},
+                      {target});
+}
+
+int ShellCopyMove(QWidget *owner, const std::vector<HostPath> &sources, const QString &destination, bool move,
+                  bool renameOnCollision)
+{
+    return runRequest(owner, move ? kShellMove : kShellCopy, keptTexts(sources), destination, renameOnCollision,
+                      sources);
 }
 
 void treatment::Treatments::renameSelected()
@@ -61,8 +83,7 @@ void treatment::Treatments::renameSelected()
     if (found.isEmpty())
         return;
     // The request names it by its exact bytes.
-    const QString n = found.keptText();
-    ShellRename(m_view->owner(), n, n + QStringLiteral(".renvir"), false);
+    ShellRename(m_view->owner(), found, HostPath::fromBytes(found.bytes() + ".renvir"), false);
 }
 
 void treatment::Treatments::quarantineSelected()
@@ -88,9 +109,9 @@ void treatment::Treatments::quarantineSelected()
         requireOwnFolder(ar1.child("File1.vir"));
     // The second name is normally not there and the shell passes it over;
     // when something has that name, it was never found by a scan and stays.
-    const QString second = n.left(255) + QLatin1Char('2');
-    QStringList sources{n, second};
-    if (entryKindOf(HostPath::fromKept(second)) != EntryKind::Missing)
-        sources = QStringList{n};
+    const HostPath second = HostPath::fromKept(n.left(255) + QLatin1Char('2'));
+    std::vector<HostPath> sources{found, second};
+    if (entryKindOf(second) != EntryKind::Missing)
+        sources = {found};
     ShellCopyMove(m_view->owner(), sources, QStringLiteral("Viruses\\Ar1\\File1.vir"), true, true);
 }

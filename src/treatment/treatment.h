@@ -34,6 +34,12 @@ void BuildNameBuffer(const QStringList &names, TBuffer &buffer);
 int ShellRename(QWidget *owner, const QString &source, const QString &target, bool renameOnCollision);
 int ShellCopyMove(QWidget *owner, const QStringList &sources, const QString &destination, bool move,
                   bool renameOnCollision);
+// The same for files by their exact host paths: the requests' name lists
+// hold their kept texts, and the paths themselves go with them.
+int ShellRename(QWidget *owner, const platform::HostPath &source, const platform::HostPath &target,
+                bool renameOnCollision);
+int ShellCopyMove(QWidget *owner, const std::vector<platform::HostPath> &sources, const QString &destination, bool move,
+                  bool renameOnCollision);
 
 // A set of byte values.
 using TByteSet = std::bitset<256>;
