@@ -11,9 +11,10 @@
 // ("\\server\share\...") cannot be reached. A trailing dot or blank of a part
 // is dropped, and no part may hold NUL, control characters, < > | or ".
 //
-// A text that starts with a single "/" is a host path that the program passes
-// on (the current folder, the program folder, a file a search found): it is
-// taken as it is, and only what the program adds to it is a program path.
+// A text that starts with a single "/" is a host path as the desktop's own
+// calls give it (a place a dialog chose outside every drive): it is taken as
+// it is, and only what is added to it is a program path. The program's own
+// places (its folders, a file a search found) go as HostPath values instead.
 // Host paths travel as text that gives back their exact bytes: a byte that is
 // no part of valid UTF-8, and a backslash, is kept as the character
 // U+DC00 + byte. Names compare without regard to letter case.
