@@ -6,6 +6,8 @@
 // on does. The benchmark watches it
 // through the library it preloads into both programs (preload.cpp).
 
+#include "lamp.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
@@ -18,28 +20,6 @@
 
 namespace {
 
-class Lamp : public QWidget {
-public:
-    Lamp() { setFixedSize(16, 16); }
-    void toggle()
-    {
-        m_lit = !m_lit;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(m_lit ? Qt::green : Qt::red);
-        p.drawEllipse(rect().adjusted(1, 1, -1, -1));
-    }
-
-private:
-    bool m_lit = false;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -50,7 +30,7 @@ int main(int argc, char **argv)
     QWidget window;
     window.setWindowTitle(QStringLiteral("bare"));
     auto *layout = new QVBoxLayout(&window);
-    auto *lamp = new Lamp;
+    auto *lamp = new Lamp(16);
     auto *label = new QLabel;
     layout->addWidget(lamp);
     layout->addWidget(label);
@@ -65,7 +45,7 @@ int main(int argc, char **argv)
     clock.start(1000);
     QTimer statusBlink;
     if (statusLamp) {
-        auto *status = new Lamp;
+        auto *status = new Lamp(16);
         layout->insertWidget(1, status);
         QObject::connect(&statusBlink, &QTimer::timeout, status, &Lamp::toggle);
         statusBlink.start(550);

@@ -15,6 +15,8 @@
 // many faces as Orvex does. The benchmark watches it through the library it
 // preloads into every program it measures (preload.cpp).
 
+#include "lamp.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -163,28 +165,6 @@ private:
     QColor m_from, m_to;
 };
 
-class Lamp : public QWidget {
-public:
-    Lamp() { setFixedSize(14, 14); }
-    void toggle()
-    {
-        m_lit = !m_lit;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(m_lit ? Qt::green : Qt::red);
-        p.drawEllipse(rect().adjusted(1, 1, -1, -1));
-    }
-
-private:
-    bool m_lit = false;
-};
-
 QLabel *caption(const QString &text, const QFont &font)
 {
     auto *label = new QLabel(text);
@@ -215,7 +195,7 @@ QWidget *lampStrip(std::vector<Lamp *> &lamps)
     auto *layout = new QHBoxLayout(strip);
     layout->setContentsMargins(4, 2, 4, 2);
     for (int i = 0; i < 5; ++i) {
-        lamps.push_back(new Lamp);
+        lamps.push_back(new Lamp(14));
         layout->addWidget(lamps.back());
     }
     return strip;
@@ -230,7 +210,7 @@ QWidget *monitorArea()
     level->setValue(25);
     layout->addWidget(level, 0, 0, 4, 1);
     layout->addWidget(new QCheckBox(QStringLiteral("Защита")), 0, 1, 4, 1);
-    layout->addWidget(new Lamp, 0, 2);
+    layout->addWidget(new Lamp(14), 0, 2);
     const std::array<const char *, 3> names{"Найдено:", "Вылечено:", "Удалено:"};
     for (int i = 0; i < 3; ++i) {
         auto *name = new QLabel(QString::fromUtf8(names[std::size_t(i)]));
@@ -270,7 +250,7 @@ QWidget *page(QTabWidget *pages, const QString &title, QWidget *content)
     auto *layout = new QHBoxLayout(sheet);
     layout->addWidget(content, 1);
     layout->addWidget(new QPushButton(QStringLiteral("Сканировать")));
-    layout->addWidget(new Lamp);
+    layout->addWidget(new Lamp(14));
     pages->addTab(sheet, title);
     return sheet;
 }
