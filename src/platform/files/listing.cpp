@@ -191,25 +191,6 @@ unsigned long fileSystemOf(int fd)
     return ::fstatfs(fd, &fs) == 0 ? static_cast<unsigned long>(fs.f_type) : 0;
 }
 
-// Local file systems that change a folder's times whenever its entries
-// change. Network and user-space ones may not, or not in step with us.
-bool keepsFolderTimes(unsigned long type)
-{
-    switch (type) {
-    case 0xEF53:     // ext2, ext3, ext4
-    case 0x58465342: // xfs
-    case 0x9123683E: // btrfs
-    case 0x01021994: // tmpfs
-    case 0xF2F52010: // f2fs
-    case 0x4d44:     // FAT
-    case 0x2011BAB0: // exFAT
-    case 0x794c7630: // overlay
-        return true;
-    default:
-        return false;
-    }
-}
-
 // File systems where the kernel hears of every change to a folder's
 // entries, by the names they are stored under: on a disk or in memory of
 // this machine, not on a network, in user space or in layers changed below.
@@ -225,6 +206,16 @@ bool reportsEveryChange(unsigned long type)
     default:
         return false;
     }
+}
+
+// Local file systems that change a folder's times whenever its entries
+// change: those above, and a few whose names the kernel may hear of
+// otherwise than they are stored. Network and user-space ones may not, or
+// not in step with us.
+bool keepsFolderTimes(unsigned long type)
+{
+    return reportsEveryChange(type) || type == 0x4d44 /* FAT */ || type == 0x2011BAB0 /* exFAT */ ||
+           type == 0x794c7630 /* overlay */;
 }
 
 // File systems that find a name whatever letter case it is asked in, so
