@@ -82,7 +82,9 @@ struct Hostile {
 
     void mount(const QByteArray &source, const QByteArray &at, const char *type, unsigned long how)
     {
-        if (::mount(source.constData(), at.constData(), type, how, nullptr) != 0)
+        if (!hasOwnMountTable())
+            skip = QStringLiteral("no mount table of this test's own here");
+        else if (::mount(source.constData(), at.constData(), type, how, nullptr) != 0)
             skip = QStringLiteral("no mount here: ") + QString::fromLocal8Bit(std::strerror(errno));
         else
             mounts.push_back(at);

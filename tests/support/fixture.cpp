@@ -15,6 +15,22 @@
 #include <QSlider>
 #include <QTest>
 
+#include <sched.h>
+#include <sys/mount.h>
+
+namespace {
+// Before main, while this is the only thread: a thread keeps the table it
+// was started with.
+const bool g_ownMountTable = [] {
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}();
+} // namespace
+
+bool hasOwnMountTable()
+{
+    return g_ownMountTable;
+}
+
 QStringList shownRows(const platform::PlayListBox &list)
 {
     // The widget's own rows, not the names it keeps (PlayListBox::count).

@@ -79,6 +79,12 @@ QByteArray contentOf(const QString &host);
 // Every entry of a folder, hidden ones included, by name.
 QStringList entriesOf(const QString &folder);
 
+// Whether this test program has a mount table of its own, made before main
+// where the rights allow: the mounts a test makes are then seen neither by
+// the host nor by a test program running beside it, and the host's mounts
+// do not reach its monitor rounds, which count any mount as news.
+bool hasOwnMountTable();
+
 // Puts every service, the file operations' seams and the cure trace back as
 // a fresh process has them: nothing a test installed, nothing pointing into a
 // temporary folder that is gone. Each fixture does it as it starts and ends.
