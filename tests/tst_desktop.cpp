@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTest>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <csignal>
@@ -67,6 +68,7 @@ private slots:
     void anInstanceStartsWhileAnotherEnds();
     void dialogsAndTheCurrentFolder_data();
     void dialogsAndTheCurrentFolder();
+    void aPlaceThatNoProgramPathNames();
     void windowComesBackInItsState_data();
     void windowComesBackInItsState();
     void notificationAreaGoneBringsTheWindowBack();
@@ -445,6 +447,22 @@ void answerNextFileDialog(const QString &pick, QStringList &openedIn)
     poll->start(10);
 }
 
+// Reads and closes the next box the desktop shows, as a user would.
+void answerNextBox(QString &text)
+{
+    auto *poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &text] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll->deleteLater();
+        poll->stop();
+        text = box->text();
+        box->accept();
+    });
+    poll->start(10);
+}
+
 } // namespace
 
 void DesktopTest::dialogsAndTheCurrentFolder_data()
@@ -471,8 +489,12 @@ void DesktopTest::dialogsAndTheCurrentFolder()
     const platform::SaveFileRequest request{QStringLiteral("Файлы отчета (*.log)"), QStringLiteral("log"), {}};
     QStringList openedIn;
 
+    const auto saved = [&](const platform::SaveFileRequest &r) {
+        const std::optional<platform::ChosenFile> chosen = dialogs.saveFile(nullptr, r);
+        return chosen ? chosen->name + QStringLiteral(" at ") + QString::fromLocal8Bit(chosen->host.bytes()) : QString();
+    };
     answerNextFileDialog(reports + "/one.log", openedIn);
-    QCOMPARE(dialogs.saveFile(nullptr, request), std::optional<QString>("D:\\home\\reports\\one.log"));
+    QCOMPARE(saved(request), "D:\\home\\reports\\one.log at " + reports + "/one.log");
     QCOMPARE(QDir::currentPath(), installed ? cwd : reports);
 
     answerNextFileDialog(home, openedIn);
@@ -480,12 +502,37 @@ void DesktopTest::dialogsAndTheCurrentFolder()
     QCOMPARE(QDir::currentPath(), installed ? cwd : reports);
 
     answerNextFileDialog(reports + "/two.log", openedIn);
-    QCOMPARE(dialogs.saveFile(nullptr, request), std::optional<QString>("D:\\home\\reports\\two.log"));
+    QCOMPARE(saved(request), "D:\\home\\reports\\two.log at " + reports + "/two.log");
     QCOMPARE(QDir::currentPath(), installed ? cwd : reports);
 
     // Where the toolkit opens them otherwise is its own affair.
     if (installed)
         QCOMPARE(openedIn, (QStringList{home, reports, home}));
+}
+
+// A folder named with a character no file name may hold cannot go into the
+// folder edit, and the user is told; a report saved there is written where
+// the user chose it, and reads as its host path.
+void DesktopTest::aPlaceThatNoProgramPathNames()
+{
+    OrvexFixture f;
+    const QString odd = f.drive('D') + "/Projects | 2024";
+    QVERIFY(QDir().mkpath(odd));
+    platform::DesktopDialogs dialogs;
+    QStringList openedIn;
+
+    QString box;
+    answerNextFileDialog(odd, openedIn);
+    answerNextBox(box);
+    QCOMPARE(dialogs.browseFolder(nullptr, QStringLiteral("Папка")), std::nullopt);
+    QCOMPARE(box, "Не удается выбрать папку \"" + odd + "\": ее путь нельзя записать через букву диска.");
+
+    answerNextFileDialog(odd + "/one.log", openedIn);
+    const platform::SaveFileRequest request{QStringLiteral("Файлы отчета (*.log)"), QStringLiteral("log"), {}};
+    const std::optional<platform::ChosenFile> chosen = dialogs.saveFile(nullptr, request);
+    QVERIFY(chosen);
+    QCOMPARE(chosen->host.bytes(), QFile::encodeName(odd + "/one.log"));
+    QCOMPARE(chosen->name, odd + "/one.log");
 }
 
 void DesktopTest::windowComesBackInItsState_data()

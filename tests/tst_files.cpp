@@ -819,7 +819,7 @@ void FilesTest::hostileCurrentFolder()
     platform::writeFileAtomically(QStringLiteral("Logs\\Scan.log"), "relative");
     QCOMPARE(readBytes(folder + "/Logs/Scan.log"), QByteArray("relative"));
     // The folder passed on as a host path, with what the program adds.
-    platform::writeFileAtomically(currentFolder() + QStringLiteral("Logs\\Scan.log"), "passed on");
+    platform::writeFileAtomically(currentFolderPath().child("Logs").child("Scan.log"), "passed on");
     QCOMPARE(readBytes(folder + "/Logs/Scan.log"), QByteArray("passed on"));
     platform::writeFileAtomically(QStringLiteral("Data\\State.orv"), "state");
     QCOMPARE(readBytes(folder + "/Data/State.orv"), QByteArray("state"));
@@ -831,22 +831,29 @@ void FilesTest::hostileCurrentFolder()
     QCOMPARE(rec.Name, QStringLiteral("Copy.exe"));
     QCOMPARE(rec.FoundAt.bytes(), folder + "/Copy.exe");
     FindClose(rec);
-    QCOMPARE(hostPathOf(windowsPathOf(currentFolder()))->bytes(), folder);
 
     // The check still holds for the text the program forms.
     QCOMPARE(FindFirst(QStringLiteral("Co|py.exe"), 0, rec), kFileNotFound);
     QVERIFY(!CreateDir(QStringLiteral("Da<ta"), &reason));
     QCOMPARE(reason, systemErrorText(EINVAL));
 
-    // The same name inside a drive: no Windows text can hold it, so the
-    // host path stands for it.
+    // The same name inside a drive, and outside every drive (the Z: that
+    // stands for "/"): a program path names it, kept bytes and all, unless
+    // it holds a character no file name may hold. Read, it is the host path.
+    const bool nameable =
+        !name.contains('|') && !name.contains('"') && !name.contains('\t') && !name.contains('\n');
     const QByteArray onDrive = QFile::encodeName(m_driveC) + "/" + name;
     QVERIFY(::mkdir(onDrive.constData(), 0755) == 0 || errno == EEXIST);
-    const QString text = windowsPathOf(hostText(onDrive));
-    if (!name.contains('\\') && QString::fromUtf8(name).toUtf8() == name && !name.contains('|') &&
-        !name.contains('"') && !name.contains('\t') && !name.contains('\n'))
-        QCOMPARE(text, QStringLiteral("C:\\") + QString::fromUtf8(name));
-    QCOMPARE(hostPathOf(text)->bytes(), onDrive);
+    for (const QByteArray &place : {onDrive, folder}) {
+        const std::optional<QString> text = programPathOf(HostPath::fromBytes(place));
+        QCOMPARE(text.has_value(), nameable);
+        if (text)
+            QCOMPARE(hostPathOf(*text)->bytes(), place);
+    }
+    if (nameable)
+        QCOMPARE(*programPathOf(HostPath::fromBytes(onDrive)), QStringLiteral("C:\\") + hostText(name));
+    if (!nameable || name.contains('\\') || QString::fromUtf8(name).toUtf8() != name)
+        QCOMPARE(windowsPathOf(hostText(onDrive)), hostText(onDrive));
     removeTree(onDrive);
     QVERIFY(::chdir("/") == 0);
     removeTree(folder);
@@ -913,6 +920,8 @@ void FilesTest::pathForms_data()
 
     QTest::newRow("root-relative, on C:") << inC << "\\Copy.exe" << c("Copy.exe");
     QTest::newRow("root-relative, forward") << inC << "\\Windows/xcopy.exe" << c("Windows/xcopy.exe");
+    // A text is never taken for a host path for its leading "/".
+    QTest::newRow("root-relative, a host-like text") << inC << "/Copy.exe" << c("Copy.exe");
     QTest::newRow("drive-relative, current drive") << inC << "C:Note.txt" << c("Work/Note.txt");
     QTest::newRow("drive-relative, up") << inC << "c:..\\Copy.exe" << c("Copy.exe");
     QTest::newRow("drive-relative, other drive") << inC << "D:Host.exe" << m_driveD + "/HOST.EXE";

@@ -231,7 +231,7 @@ void ReportTest::saveDialogRequestsAndCancel()
         QCOMPARE(s.kind, Shown::SaveFile);
         QCOMPARE(s.save.filter, QStringLiteral("Файл отчета (*.log)"));
         QCOMPARE(s.save.defaultExt, QStringLiteral("log"));
-        offered << s.save.fileName;
+        offered << s.save.offered.name;
     }
     QCOMPARE(offered,
              (QStringList{QString(), QStringLiteral("D:\\Reports\\first.log"),
@@ -281,7 +281,7 @@ void ReportTest::saveFailureShowsError()
     QStringList offered;
     for (const Shown &s : fx.dialogs.shown)
         if (s.kind == Shown::SaveFile)
-            offered << s.save.fileName;
+            offered << s.save.offered.name;
     QCOMPARE(offered, (QStringList{QString(), QStringLiteral("C:\\earlier.log"), answer}));
 }
 

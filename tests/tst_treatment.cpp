@@ -843,7 +843,7 @@ void TreatmentTest::vanishedDetectionHasNoLookAlike()
     // beside it holds.
     s.f.createOnDrive('C', "Copy.exe.renvir", "earlier");
     s.f.dialogs.shown.clear();
-    QCOMPARE(ShellRename(Form1, twin, twin + ".renvir", false), kShellOk);
+    QCOMPARE(ShellRename(Form1, HostPath::fromKept(twin), HostPath::fromKept(twin + ".renvir"), false), kShellOk);
     QCOMPARE(s.f.dialogs.shown.size(), 0);
     QCOMPARE(contentOf(twin + ".renvir"), QByteArray("twin"));
     QCOMPARE(contentOf(s.f.drive('C') + "/Copy.exe.renvir"), QByteArray("earlier"));

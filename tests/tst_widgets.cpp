@@ -40,7 +40,7 @@ public:
         titles << title;
         return answer;
     }
-    std::optional<QString> saveFile(QWidget *, const SaveFileRequest &) override { return std::nullopt; }
+    std::optional<ChosenFile> saveFile(QWidget *, const SaveFileRequest &) override { return std::nullopt; }
     using platform::Dialogs::showModal;
     void showModal(QDialog *) override {}
 };

@@ -152,9 +152,9 @@ public:
         onUiThread([&] { chosen = m_inner->browseFolder(owner, title); });
         return chosen;
     }
-    std::optional<QString> saveFile(QWidget *owner, const SaveFileRequest &request) override
+    std::optional<ChosenFile> saveFile(QWidget *owner, const SaveFileRequest &request) override
     {
-        std::optional<QString> chosen;
+        std::optional<ChosenFile> chosen;
         onUiThread([&] { chosen = m_inner->saveFile(owner, request); });
         return chosen;
     }

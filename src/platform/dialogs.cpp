@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
@@ -69,10 +70,17 @@ std::optional<QString> DesktopDialogs::browseFolder(QWidget *owner, const QStrin
         return std::nullopt;
     if (m_keepCurrentFolder)
         m_startFolder = chosen;
-    return windowsPathOf(chosen);
+    // The folder edit holds a program path: a folder that none names (a
+    // character no file name may hold, no drive for it) cannot go there.
+    const HostPath host = HostPath::fromBytes(QFile::encodeName(chosen));
+    const std::optional<QString> path = programPathOf(host);
+    if (!path)
+        showError(owner, QStringLiteral("Не удается выбрать папку \"%1\": ее путь нельзя записать через букву диска")
+                             .arg(shownText(host.keptText())));
+    return path;
 }
 
-std::optional<QString> DesktopDialogs::saveFile(QWidget *owner, const SaveFileRequest &request)
+std::optional<ChosenFile> DesktopDialogs::saveFile(QWidget *owner, const SaveFileRequest &request)
 {
     QFileDialog dialog(owner);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -82,15 +90,16 @@ std::optional<QString> DesktopDialogs::saveFile(QWidget *owner, const SaveFileRe
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (!m_startFolder.isEmpty())
         dialog.setDirectory(m_startFolder);
-    if (!request.fileName.isEmpty()) {
-        const std::optional<HostPath> host = hostPathOf(request.fileName);
-        dialog.selectFile(host ? host->keptText() : request.fileName);
-    }
+    if (!request.offered.host.isEmpty())
+        dialog.selectFile(QFile::decodeName(request.offered.host.bytes()));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QString chosen = dialog.selectedFiles().constFirst();
     noteChosenFolder(QFileInfo(chosen).absolutePath());
-    return windowsPathOf(chosen);
+    // Written where the user chose, also where no program path names it.
+    ChosenFile file{{}, HostPath::fromBytes(QFile::encodeName(chosen))};
+    file.name = programPathOf(file.host).value_or(file.host.windowsText());
+    return file;
 }
 
 void DesktopDialogs::noteChosenFolder(const QString &folder)

@@ -3,6 +3,8 @@
 // file-save dialogs and modal windows, behind one seam (Dialogs) that the
 // program installs as DesktopDialogs and the tests as scripted ones.
 
+#include "platform/files/handles.h"
+
 #include <QString>
 #include <memory>
 #include <optional>
@@ -12,10 +14,17 @@ class QDialog;
 
 namespace platform {
 
+// A file the user chose: where it is, and its name as the program shows it
+// and offers it again.
+struct ChosenFile {
+    QString name;
+    HostPath host;
+};
+
 struct SaveFileRequest {
     QString filter;     // "Description (*.ext)"
     QString defaultExt; // without the dot
-    QString fileName;   // offered again
+    ChosenFile offered; // the last choice, offered again
 };
 
 // A progress window that an operation keeps up to date while it runs, with
@@ -40,7 +49,7 @@ public:
     virtual void showMessage(QWidget *owner, const QString &text) = 0;
     virtual void showError(QWidget *owner, const QString &text) = 0;
     virtual std::optional<QString> browseFolder(QWidget *owner, const QString &title) = 0;
-    virtual std::optional<QString> saveFile(QWidget *owner, const SaveFileRequest &request) = 0;
+    virtual std::optional<ChosenFile> saveFile(QWidget *owner, const SaveFileRequest &request) = 0;
     virtual void showModal(QDialog *window) = 0;
     // The same over an owner window, which it alone holds up.
     virtual void showModal(QDialog *window, QWidget *owner)
@@ -68,7 +77,7 @@ public:
     void showMessage(QWidget *owner, const QString &text) override;
     void showError(QWidget *owner, const QString &text) override;
     std::optional<QString> browseFolder(QWidget *owner, const QString &title) override;
-    std::optional<QString> saveFile(QWidget *owner, const SaveFileRequest &request) override;
+    std::optional<ChosenFile> saveFile(QWidget *owner, const SaveFileRequest &request) override;
     void showModal(QDialog *window) override { showModal(window, nullptr); }
     void showModal(QDialog *window, QWidget *owner) override;
 

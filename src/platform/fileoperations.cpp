@@ -37,11 +37,10 @@ QStringList namesOfList(const char *list)
     const char *p = list;
     while (*p) {
         const QByteArray name(p);
-        // A host path keeps its exact bytes, a backslash in one of its names
-        // included; in a program path a backslash separates.
+        // A program path, whose backslash separates. A place a scan found
+        // goes by its typed path, not by this text.
         QString text = hostText(name);
-        if (!(name.startsWith('/') && !name.startsWith("//")))
-            text.replace(QChar(char16_t(0xDC00 + '\\')), QLatin1Char('\\'));
+        text.replace(QChar(char16_t(0xDC00 + '\\')), QLatin1Char('\\'));
         names << text;
         p += name.size() + 1;
     }

@@ -56,7 +56,7 @@ void writeReportFile(const QString &path, const QStringList &entries, platform::
     platform::writeFileAtomically(path, reportFileBytes(entries), links);
 }
 
-void writeReportFile(const platform::HostPath &path, const QStringList &entries)
+void writeReportFile(const platform::HostPath &path, const QStringList &entries, platform::FolderLinks links)
 {
-    platform::writeFileAtomically(path, reportFileBytes(entries));
+    platform::writeFileAtomically(path, reportFileBytes(entries), links);
 }

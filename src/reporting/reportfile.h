@@ -14,4 +14,5 @@ QByteArray reportFileBytes(const QStringList &entries);
 // platform::Error("Cannot create file ...") on failure.
 void writeReportFile(const QString &path, const QStringList &entries,
                      platform::FolderLinks links = platform::FolderLinks::Refuse);
-void writeReportFile(const platform::HostPath &path, const QStringList &entries);
+void writeReportFile(const platform::HostPath &path, const QStringList &entries,
+                     platform::FolderLinks links = platform::FolderLinks::Refuse);

@@ -3,6 +3,7 @@
 // "Сохранить отчет" with the name its dialog offers again. Made with the
 // report window, which owns it; it sees no control, only the scan log.
 
+#include "platform/dialogs.h"
 #include "platform/files/handles.h"
 
 #include <QObject>
@@ -34,7 +35,7 @@ private:
     platform::HostPath m_logsBase;
     // What the save dialog offers again in this run, also after a write
     // that failed.
-    QString m_lastReportName;
+    platform::ChosenFile m_lastReport;
 };
 
 // The reports of the report window, made with it.

@@ -16,13 +16,14 @@ const QString ReportDefaultExt = QStringLiteral("log");
 
 // A name typed without an extension gets the default one, whether or not the
 // dialog in use already does that.
-QString withDefaultExtension(const QString &path)
+platform::ChosenFile withDefaultExtension(platform::ChosenFile file)
 {
-    const qsizetype slash = qMax(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
-    const QString name = path.mid(slash + 1);
-    if (name.isEmpty() || name.contains(QLatin1Char('.')))
-        return path;
-    return path + QLatin1Char('.') + ReportDefaultExt;
+    const QByteArray name = file.host.name();
+    if (name.isEmpty() || name.contains('.'))
+        return file;
+    file.name += QLatin1Char('.') + ReportDefaultExt;
+    file.host = file.host.parent().child(name + '.' + ReportDefaultExt.toLatin1());
+    return file;
 }
 
 } // namespace
@@ -34,15 +35,15 @@ void Reports::saveReport(QWidget *owner)
     platform::SaveFileRequest request;
     request.filter = QStringLiteral("Файл отчета (*.log)");
     request.defaultExt = ReportDefaultExt;
-    request.fileName = m_lastReportName;
-    const std::optional<QString> chosen = platform::dialogs().saveFile(owner, request);
-    if (!chosen || chosen->isEmpty())
+    request.offered = m_lastReport;
+    const std::optional<platform::ChosenFile> chosen = platform::dialogs().saveFile(owner, request);
+    if (!chosen || chosen->name.isEmpty())
         return;
     // The dialog keeps the name it returned, also when writing fails.
-    m_lastReportName = withDefaultExtension(*chosen);
+    m_lastReport = withDefaultExtension(*chosen);
     // A folder the user chose, also when it is reached through a link (a
     // linked desktop folder, say).
-    writeReportFile(m_lastReportName, m_log.entries(), platform::FolderLinks::Follow);
+    writeReportFile(m_lastReport.host, m_log.entries(), platform::FolderLinks::Follow);
 }
 
 } // namespace reporting

@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "platform/fileoperations.h"
+#include "platform/files.h"
 #include "platform/streaming.h"
 #include "platform/widgets/lists.h"
 #include "platform/services.h"
@@ -72,10 +73,12 @@ std::optional<QString> ScriptedDialogs::browseFolder(QWidget *, const QString &t
     return browseAnswer;
 }
 
-std::optional<QString> ScriptedDialogs::saveFile(QWidget *, const platform::SaveFileRequest &request)
+std::optional<platform::ChosenFile> ScriptedDialogs::saveFile(QWidget *, const platform::SaveFileRequest &request)
 {
-    open({Shown::SaveFile, request.fileName, nullptr, request});
-    return saveAnswer;
+    open({Shown::SaveFile, request.offered.name, nullptr, request});
+    if (!saveAnswer)
+        return std::nullopt;
+    return platform::ChosenFile{*saveAnswer, platform::hostPathOf(*saveAnswer).value_or(platform::HostPath())};
 }
 
 void ScriptedDialogs::showModal(QDialog *window)

@@ -57,7 +57,8 @@ public:
     void showMessage(QWidget *owner, const QString &text) override;
     void showError(QWidget *owner, const QString &text) override;
     std::optional<QString> browseFolder(QWidget *owner, const QString &title) override;
-    std::optional<QString> saveFile(QWidget *owner, const platform::SaveFileRequest &request) override;
+    // The answer as a user types it into the dialog, found where it leads.
+    std::optional<platform::ChosenFile> saveFile(QWidget *owner, const platform::SaveFileRequest &request) override;
     void showModal(QDialog *window) override;
     // The progress window as the user would see it: open or not, its title
     // and text; setting `cancel` is a click on its "Отмена".

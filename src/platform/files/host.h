@@ -67,7 +67,6 @@ struct Location {
     Bytes root;        // host folder the parts start from
     QStringList parts; // "." and ".." already applied
     bool trailingSeparator = false;
-    bool exact = false; // a host path passed on: its parts are its own bytes
 };
 Location locate(const QString &path);
 

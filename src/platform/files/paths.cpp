@@ -462,14 +462,6 @@ Location locate(const QString &path)
         location.error = EINVAL;
         return location;
     }
-    // A host path passed on: its bytes are its own.
-    if (path.startsWith(QLatin1Char('/')) && !(path.size() >= 2 && isSeparator(path.at(1)))) {
-        location.root = QByteArrayLiteral("/");
-        applyParts(location.parts, path, false);
-        location.trailingSeparator = isSeparator(path.back());
-        location.exact = true;
-        return location;
-    }
     if (invalidText(path)) {
         location.error = EINVAL;
         return location;
@@ -563,14 +555,7 @@ Resolved resolve(const QString &path)
     if (location.error)
         return {location.error, {}, path};
     Resolved resolved;
-    if (location.exact) {
-        // Exactly the entry it names: never one that differs in letter case.
-        resolved.host = location.root;
-        for (const QString &part : location.parts)
-            resolved.host = join(resolved.host, hostBytes(part));
-    } else {
-        resolved.host = walk(location.root, location.parts).host;
-    }
+    resolved.host = walk(location.root, location.parts).host;
     resolved.shown = shownText(hostText(resolved.host));
     return resolved;
 }
@@ -596,44 +581,75 @@ std::optional<HostPath> exactHostPathOf(const QString &path)
     return HostPath::fromBytes(host);
 }
 
-QString windowsPathOf(const QString &hostPath)
+namespace {
+
+// A host path's drive text: the drive holding it, or where `rootAsZ` and
+// the map lacks a Z:, the Z: that stands for "/". `clean` gets the path
+// made absolute and cleaned, `canonical` the same with its existing
+// ancestors' links resolved. Empty when no drive holds it.
+QString driveTextOf(const QString &hostPath, bool rootAsZ, detail::Bytes &clean, detail::Bytes &canonical)
 {
     detail::Bytes path = hostBytes(hostPath);
     if (!path.startsWith('/'))
         path = detail::join(currentDirectoryBytes(), path);
     QStringList parts;
     applyParts(parts, hostText(path), false);
-    const detail::Bytes clean = QByteArrayLiteral("/") + hostBytes(parts.join(QLatin1Char('/')));
-    QString cleanText = hostText(clean);
+    clean = QByteArrayLiteral("/") + hostBytes(parts.join(QLatin1Char('/')));
 
     // The canonical form of a path that may not exist yet: its longest
     // existing ancestor made canonical, the rest as written.
     detail::Bytes head = clean, tail;
-    detail::Bytes canonical;
+    canonical = clean;
     while (true) {
-        canonical = detail::realPath(head);
-        if (!canonical.isEmpty()) {
-            if (!tail.isEmpty())
-                canonical = detail::join(canonical, tail);
+        const detail::Bytes real = detail::realPath(head);
+        if (!real.isEmpty()) {
+            canonical = tail.isEmpty() ? real : detail::join(real, tail);
             break;
         }
         if (head == "/")
-            return cleanText;
+            return {};
         const QByteArrayView name = detail::baseName(head);
         tail = tail.isEmpty() ? name.toByteArray() : detail::join(name.toByteArray(), tail);
         head = detail::parentOf(head);
     }
-    const std::optional<Drive> drive = driveHolding(canonical);
+    std::optional<Drive> drive = driveHolding(canonical);
+    if (!drive && rootAsZ && mappedDrive(QLatin1Char('Z')).isEmpty())
+        drive = Drive{QLatin1Char('Z'), QByteArrayLiteral("/")};
     if (!drive)
-        return cleanText;
+        return {};
     QString rest = hostText(QByteArrayView(canonical).sliced(drive->root == "/" ? 1 : drive->root.size()));
     while (rest.startsWith(QLatin1Char('/')))
         rest.remove(0, 1);
     rest.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    QString text = QString(drive->letter) + QStringLiteral(":\\") + rest;
-    // A name the desktop could not take stays a host path, which reads back.
-    if (invalidText(text) || holdsKeptBytes(text))
-        return cleanText;
+    return QString(drive->letter) + QStringLiteral(":\\") + rest;
+}
+
+} // namespace
+
+QString windowsPathOf(const QString &hostPath)
+{
+    detail::Bytes clean, canonical;
+    const QString text = driveTextOf(hostPath, false, clean, canonical);
+    // A name the desktop could not take reads as the host path.
+    if (text.isEmpty() || invalidText(text) || holdsKeptBytes(text))
+        return hostText(clean);
+    return text;
+}
+
+std::optional<QString> programPathOf(const HostPath &path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    detail::Bytes clean, canonical;
+    const QString text = driveTextOf(path.keptText(), true, clean, canonical);
+    if (text.isEmpty())
+        return std::nullopt;
+    // Only a text that leads back to this very place: a name with a
+    // character no file name may hold, or one the desktop would trim of a
+    // trailing dot or blank, has none.
+    const std::optional<HostPath> back = hostPathOf(text);
+    if (!back || back->bytes() != canonical)
+        return std::nullopt;
     return text;
 }
 

@@ -46,11 +46,17 @@ std::optional<HostPath> hostPathOf(const QString &path);
 // a place the program makes and keeps for itself.
 std::optional<HostPath> exactHostPathOf(const QString &path);
 
-// The text the program would use for a host path: "C:\Data" for a path inside
-// a mapped drive (a drive root gives "C:\"; the drive with the most specific
-// target wins), the cleaned host path itself otherwise, and also when the
-// Windows form could not be read back (characters no file name may hold).
+// A host path as a user reads it: "C:\Data" for a path inside a mapped drive
+// (a drive root gives "C:\"; the drive with the most specific target wins),
+// the cleaned host path itself otherwise, and also where no Windows text
+// could hold a name. For reading only: it may not lead back to the place.
 QString windowsPathOf(const QString &hostPath);
+
+// The program path that names exactly this place, links on the way to it
+// resolved: its drive's text, or the Z: that stands for "/" where the map
+// has none; kept bytes stand for themselves. Nullopt when no text leads
+// back to it (a character no file name may hold, a trailing dot or blank).
+std::optional<QString> programPathOf(const HostPath &path);
 
 // The drive letters of the drive map (entries "x:" that lead to a folder),
 // upper case, in alphabetical order.
