@@ -21,7 +21,10 @@ public:
     void showMessage(QWidget *, const QString &) override { ++messages; }
     void showError(QWidget *, const QString &text) override;
     std::optional<QString> browseFolder(QWidget *, const QString &) override { return std::nullopt; }
-    std::optional<QString> saveFile(QWidget *, const platform::SaveFileRequest &) override { return std::nullopt; }
+    std::optional<platform::ChosenFile> saveFile(QWidget *, const platform::SaveFileRequest &) override
+    {
+        return std::nullopt;
+    }
     using platform::Dialogs::showModal;
     void showModal(QDialog *) override {}
 };

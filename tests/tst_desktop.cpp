@@ -491,7 +491,8 @@ void DesktopTest::dialogsAndTheCurrentFolder()
 
     const auto saved = [&](const platform::SaveFileRequest &r) {
         const std::optional<platform::ChosenFile> chosen = dialogs.saveFile(nullptr, r);
-        return chosen ? chosen->name + QStringLiteral(" at ") + QString::fromLocal8Bit(chosen->host.bytes()) : QString();
+        return chosen ? chosen->name + QStringLiteral(" at ") + QString::fromLocal8Bit(chosen->host.bytes())
+                      : QString();
     };
     answerNextFileDialog(reports + "/one.log", openedIn);
     QCOMPARE(saved(request), "D:\\home\\reports\\one.log at " + reports + "/one.log");

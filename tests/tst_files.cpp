@@ -840,8 +840,7 @@ void FilesTest::hostileCurrentFolder()
     // The same name inside a drive, and outside every drive (the Z: that
     // stands for "/"): a program path names it, kept bytes and all, unless
     // it holds a character no file name may hold. Read, it is the host path.
-    const bool nameable =
-        !name.contains('|') && !name.contains('"') && !name.contains('\t') && !name.contains('\n');
+    const bool nameable = !name.contains('|') && !name.contains('"') && !name.contains('\t') && !name.contains('\n');
     const QByteArray onDrive = QFile::encodeName(m_driveC) + "/" + name;
     QVERIFY(::mkdir(onDrive.constData(), 0755) == 0 || errno == EEXIST);
     for (const QByteArray &place : {onDrive, folder}) {

@@ -73,7 +73,7 @@ std::optional<QString> DesktopDialogs::browseFolder(QWidget *owner, const QStrin
     // The folder edit holds a program path: a folder that none names (a
     // character no file name may hold, no drive for it) cannot go there.
     const HostPath host = HostPath::fromBytes(QFile::encodeName(chosen));
-    const std::optional<QString> path = programPathOf(host);
+    std::optional<QString> path = programPathOf(host);
     if (!path)
         showError(owner, QStringLiteral("Не удается выбрать папку \"%1\": ее путь нельзя записать через букву диска")
                              .arg(shownText(host.keptText())));

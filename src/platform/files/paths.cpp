@@ -629,7 +629,7 @@ QString driveTextOf(const QString &hostPath, bool rootAsZ, detail::Bytes &clean,
 QString windowsPathOf(const QString &hostPath)
 {
     detail::Bytes clean, canonical;
-    const QString text = driveTextOf(hostPath, false, clean, canonical);
+    QString text = driveTextOf(hostPath, false, clean, canonical);
     // A name the desktop could not take reads as the host path.
     if (text.isEmpty() || invalidText(text) || holdsKeptBytes(text))
         return hostText(clean);
@@ -641,7 +641,7 @@ std::optional<QString> programPathOf(const HostPath &path)
     if (path.isEmpty())
         return std::nullopt;
     detail::Bytes clean, canonical;
-    const QString text = driveTextOf(path.keptText(), true, clean, canonical);
+    QString text = driveTextOf(path.keptText(), true, clean, canonical);
     if (text.isEmpty())
         return std::nullopt;
     // Only a text that leads back to this very place: a name with a
