@@ -88,6 +88,15 @@ struct Hostile {
             skip = QStringLiteral("no mount here: ") + QString::fromLocal8Bit(std::strerror(errno));
         else
             mounts.push_back(at);
+        // Seen here, and not by the program that started this test.
+        const QByteArray field = ' ' + at + ' ';
+        QVERIFY(mountTableOf("self").contains(field));
+        QVERIFY(!mountTableOf(QByteArray::number(::getppid())).contains(field));
+    }
+    static QByteArray mountTableOf(const QByteArray &process)
+    {
+        QFile table(QStringLiteral("/proc/%1/mountinfo").arg(QString::fromLatin1(process)));
+        return table.open(QIODevice::ReadOnly) ? table.readAll() : QByteArray();
     }
     void flag(const QByteArray &path, int flag)
     {
