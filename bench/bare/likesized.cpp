@@ -17,6 +17,8 @@
 
 #include "lamp.h"
 
+#include "platform/designedfaces.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -50,21 +52,6 @@
 #include <vector>
 
 namespace {
-
-// Substitutes for the designed faces where the desktop lacks them: the
-// table Orvex installs at start.
-void substituteFaces()
-{
-    const QString dejavu = QStringLiteral("DejaVu Sans"), liberation = QStringLiteral("Liberation Sans");
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Tahoma"), liberation, dejavu});
-    QFont::insertSubstitutions(QStringLiteral("Tahoma"), {liberation, dejavu});
-    QFont::insertSubstitutions(QStringLiteral("Arial"), {liberation, dejavu});
-    for (const QString &decorative : {QStringLiteral("DS Goose"), QStringLiteral("DS Eraser2")})
-        QFont::insertSubstitutions(decorative,
-                                   {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif"), dejavu});
-    QFont::insertSubstitutions(QStringLiteral("CourtierC"),
-                               {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono")});
-}
 
 // A designed face, in points as the forms give them.
 QFont face(const char *family, int points, bool bold = false)
@@ -359,7 +346,7 @@ QDialog *dialog(int n)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    substituteFaces();
+    platform::substituteDesignedFaces();
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("like-sized"));
     window.setWindowIcon(picture(0));

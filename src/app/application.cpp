@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "platform/designedfaces.h"
 #include "platform/colors.h"
 #include "platform/endrequests.h"
 #include "platform/files.h"
@@ -31,18 +32,7 @@ OrvexApplication::OrvexApplication()
     // The main window's close ends the run, not the last visible window: the
     // window may be hidden in the notification area.
     QApplication::setQuitOnLastWindowClosed(false);
-    // The faces the windows are designed with, where this desktop lacks them.
-    const QString dejavu = QStringLiteral("DejaVu Sans"), liberation = QStringLiteral("Liberation Sans");
-    // Liberation Sans first: its metrics are close to the faces the fixed-size
-    // controls were measured with, where DejaVu Sans runs wider.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Tahoma"), liberation, dejavu});
-    QFont::insertSubstitutions(QStringLiteral("Tahoma"), {liberation, dejavu});
-    QFont::insertSubstitutions(QStringLiteral("Arial"), {liberation, dejavu});
-    for (const QString &decorative : {QStringLiteral("DS Goose"), QStringLiteral("DS Eraser2")})
-        QFont::insertSubstitutions(decorative,
-                                   {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif"), dejavu});
-    QFont::insertSubstitutions(QStringLiteral("CourtierC"),
-                               {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono")});
+    platform::substituteDesignedFaces();
     // One look on every desktop; the windows' own colours go on top.
     QApplication::setStyle(new OrvexStyle);
     platform::keepOwnPalette();
